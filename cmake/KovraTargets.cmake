@@ -1,0 +1,28 @@
+# Shared helpers for the source folders.
+#
+# kovra_library(NAME DIR [EXCLUDE file...] [DEPS lib...])
+#   A static library of every *.cpp in DIR, plus DIR/win32/*.cpp on Windows. Folders add
+#   sources by adding files; only special targets (programs, the DLL, tools) need CMake edits.
+function(kovra_library name dir)
+  cmake_parse_arguments(K "" "" "EXCLUDE;DEPS;WIN32_DEPS" ${ARGN})
+  if(WIN32)
+    list(APPEND K_DEPS ${K_WIN32_DEPS})
+  endif()
+  file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(WIN32)
+    file(GLOB winsrcs CONFIGURE_DEPENDS ${dir}/win32/*.cpp)
+    list(APPEND srcs ${winsrcs})
+  endif()
+  foreach(ex IN LISTS K_EXCLUDE)
+    list(FILTER srcs EXCLUDE REGEX "/${ex}$")
+  endforeach()
+  if(srcs)
+    add_library(${name} STATIC ${srcs})
+    target_include_directories(${name} PUBLIC ${KOVRA_SOURCE_ROOT})
+    target_link_libraries(${name} PUBLIC ${K_DEPS} kovra_options)
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${KOVRA_SOURCE_ROOT})
+    target_link_libraries(${name} INTERFACE ${K_DEPS} kovra_options)
+  endif()
+endfunction()

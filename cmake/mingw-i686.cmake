@@ -1,0 +1,5 @@
+# 32-bit Windows build: the shipped target. Built, never run here (no 32-bit support in this kernel).
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR i686)
+set(KOVRA_MINGW_TRIPLE i686-w64-mingw32)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-common.cmake)

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Runs every test of every configuration, from a fresh clone on Debian 12:
+#   native unit tests (ASan + UBSan), the benchmarks' build, the 32-bit Windows build,
+#   and the 64-bit Windows build with its tests under wine64 on a private Xvfb display.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+bash scripts/deps.sh
+jobs=$(nproc)
+
+echo "== native: build and unit tests (sanitizers on)"
+cmake --preset linux >/dev/null
+cmake --build --preset linux -j "$jobs"
+ctest --preset linux -j "$jobs"
+
+echo "== native: benchmarks build"
+cmake --preset linux-bench >/dev/null
+cmake --build --preset linux-bench -j "$jobs"
+
+echo "== windows 32-bit: build (not runnable on this kernel)"
+cmake --preset win32 >/dev/null
+cmake --build --preset win32 -j "$jobs"
+
+echo "== windows 64-bit: build and tests under wine64"
+cmake --preset win64 >/dev/null
+cmake --build --preset win64 -j "$jobs"
+
+source scripts/wine-env.sh
+trap kovra_wine_down EXIT
+kovra_wine_up "$root/build/win64/wine"
+ctest --preset win64

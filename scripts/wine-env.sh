@@ -1,0 +1,52 @@
+# Sourced, not run: one private Xvfb display and one private Wine prefix for a whole run,
+# with the wine server kept alive so each program start is cheap.
+#   kovra_wine_up DIR    creates DIR/prefix, starts Xvfb and the wine server; exports DISPLAY, WINEPREFIX
+#   kovra_wine_down      stops what kovra_wine_up started (by process id)
+
+kovra_wine_up() {
+  local dir="$1"
+  mkdir -p "$dir"
+  export WINEDEBUG=-all
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+  export WINEPREFIX="$dir/prefix"
+  rm -rf "$WINEPREFIX"
+  mkdir -p "$WINEPREFIX"
+
+  local n
+  for n in $(seq 91 140); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
+  done
+  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 &
+  KOVRA_XVFB_PID=$!
+  export DISPLAY=":$n"
+  local i
+  for i in $(seq 1 50); do
+    [ -e "/tmp/.X11-unix/X$n" ] && break
+    sleep 0.1
+  done
+
+  # The server first, persistent, so it stays up between program starts.
+  /usr/lib/wine/wineserver -f -p >"$dir/wineserver.log" 2>&1 &
+  KOVRA_WINESERVER_PID=$!
+  /usr/lib/wine/wine64 wineboot -i >"$dir/wineboot.log" 2>&1 || true
+  # Fonts: Tahoma and friends from Debian's fonts-wine, and a CJK font, so every language renders.
+  local fonts="$WINEPREFIX/drive_c/windows/Fonts"
+  mkdir -p "$fonts"
+  cp /usr/share/wine/fonts/*.ttf "$fonts/" 2>/dev/null || true
+  cp /usr/share/fonts/truetype/wqy/wqy-microhei.ttc "$fonts/" 2>/dev/null || true
+  echo "wine: prefix $WINEPREFIX on display $DISPLAY"
+}
+
+kovra_wine_down() {
+  if [ -n "${KOVRA_WINESERVER_PID:-}" ]; then
+    /usr/lib/wine/wineserver -k 2>/dev/null || true
+    kill "$KOVRA_WINESERVER_PID" 2>/dev/null || true
+    wait "$KOVRA_WINESERVER_PID" 2>/dev/null || true
+    KOVRA_WINESERVER_PID=""
+  fi
+  if [ -n "${KOVRA_XVFB_PID:-}" ]; then
+    kill "$KOVRA_XVFB_PID" 2>/dev/null || true
+    wait "$KOVRA_XVFB_PID" 2>/dev/null || true
+    KOVRA_XVFB_PID=""
+  fi
+}

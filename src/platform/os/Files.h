@@ -1,0 +1,24 @@
+#pragma once
+// Files and folders on the real file system, with UTF-8 paths on every platform.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace os {
+
+bool FileExists(const std::string& APath);
+bool DirectoryExists(const std::string& APath);
+// Creates one folder level (its parent must exist). True when it exists afterwards.
+bool CreateDir(const std::string& APath);
+// Whole content of a file; nullopt when it cannot be read.
+std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& APath);
+// Creates or truncates the file. Returns false when it cannot be written.
+bool WriteWholeFile(const std::string& APath, const void* AData, size_t ACount);
+// Folder of the running program, with a trailing delimiter.
+std::string ProgramFolder();
+// The part of APath up to and including its last delimiter ("" when it has none), and the rest.
+std::string ExtractFilePath(const std::string& APath);
+std::string ExtractFileName(const std::string& APath);
+
+}  // namespace os
