@@ -31,6 +31,8 @@ class TComponent {
   TComponent* FindComponent(const std::string& AName) const;
 
   virtual std::string ClassName() const { return "TComponent"; }
+  // Forms answer true: the language pass registers them and walks each one from its root.
+  virtual bool IsForm() const { return false; }
 
   // The texts a language pass translates. Components that show text return their fields.
   virtual std::string* CaptionText() { return nullptr; }
