@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
+#include <vector>
 
 namespace kovra {
 
@@ -405,5 +406,56 @@ KOVRA_FIELD(TALLPROFILESETTINGINFO, ReservedData, 30956);
 
 #undef KOVRA_FIELD
 #undef KOVRA_SIZE
+
+// ---- Built-in function tables ----------------------------------------------------------------
+// The ready-made "Basic", "Advanced" and "Media" functions of the configurator's menu, built in
+// memory on first use and kept until the program ends. GUI thread only.
+
+inline constexpr int BuiltInTableRows = 50;
+
+// Function indices of the ready-made groups; a getter's Index is the function index minus these.
+inline constexpr int32_t BasicFunctionFirst = 801;
+inline constexpr int32_t AdvancedFunctionFirst = 901;
+inline constexpr int32_t MediaFunctionFirst = 1001;
+
+// Ctrl+key editing shortcuts (rows 0..7), window commands (rows 0..5) and media keys named by
+// consumer-page HID code (rows 0..7); the rest of the 50 rows are zero. Empty until built.
+extern std::vector<TCOMBOKEYINFO> BasicComboKeys;
+extern std::vector<TCOMBOKEYINFO> AdvancedComboKeys;
+extern std::vector<THID_CODE_INFO> MediaHIDKeys;
+
+void BuildComboKeyTables();
+void BuildHIDKeyTables();  // builds the key table first when needed
+
+// Copy row Index into Info, building the table first when needed; an Index outside the 50 rows
+// leaves Info unchanged.
+void GetBasicComboKey(int32_t Index, TCOMBOKEYINFO& Info);
+void GetAdvancedComboKey(int32_t Index, TCOMBOKEYINFO& Info);
+void GetMediaHIDKey(int32_t Index, THID_CODE_INFO& Info);
+
+// Every function index of the catalogue with its position (the row number).
+struct TFunctionIndexEntry {
+  int32_t FunctionIndex;
+  int32_t Position;
+};
+inline constexpr TFunctionIndexEntry FunctionIndexTable[35] = {
+    {1, 0},     {2, 1},     {3, 2},     {4, 3},     {5, 4},     {6, 5},     {7, 6},
+    {801, 7},   {802, 8},   {803, 9},   {804, 10},  {805, 11},  {806, 12},  {807, 13},
+    {808, 14},  {901, 15},  {902, 16},  {903, 17},  {904, 18},  {905, 19},  {906, 20},
+    {1001, 21}, {1002, 22}, {1003, 23}, {1004, 24}, {1005, 25}, {1006, 26}, {1007, 27},
+    {11, 28},   {12, 29},   {13, 30},   {14, 31},   {15, 32},   {16, 33},   {17, 34},
+};
+
+// The device function code stored in nDeviceFunction, by row (a function index's position).
+struct TDeviceFunctionEntry {
+  int32_t Row;
+  int32_t DeviceFunction;
+};
+inline constexpr TDeviceFunctionEntry DeviceFunctionTable[34] = {
+    {0, 1},   {1, 2},   {2, 3},   {3, 5},   {4, 4},   {5, 7},   {6, 6},   {7, 11},  {8, 12},
+    {9, 16},  {10, 15}, {11, 15}, {12, 15}, {13, 15}, {14, 15}, {15, 15}, {16, 15}, {17, 15},
+    {18, 15}, {19, 15}, {20, 15}, {21, 15}, {22, 15}, {23, 15}, {24, 15}, {25, 14}, {26, 14},
+    {27, 14}, {28, 14}, {29, 14}, {30, 14}, {31, 14}, {32, 17}, {33, 14},
+};
 
 }  // namespace kovra
