@@ -1,0 +1,267 @@
+# Sourced by every scenario: starts the probe and the monitor under wine64 on the display and
+# prefix that scripts/wine-env.sh exported, drives real X input with xdotool and reads what the
+# probe saw. Everything started here is stopped by its process id when the scenario ends.
+#
+#   source lib.sh BINDIR WORKDIR
+#
+# Waits poll a log with a time-out; nothing waits a fixed time.
+
+set -uo pipefail
+
+E2E_BIN=$(cd "$1" && pwd)
+E2E_WORK="$2"
+E2E_NAME=$(basename "$0" .sh)
+E2E_WINE=/usr/lib/wine/wine64
+E2E_PIDS=()
+E2E_MARK=0
+E2E_PROBE_LOG=""
+E2E_MONITOR_PID=""
+E2E_FAILED=0
+
+rm -rf "$E2E_WORK"
+mkdir -p "$E2E_WORK"
+export WINEDEBUG="${WINEDEBUG:--all}"
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+
+e2e_log() { echo "[$E2E_NAME] $*"; }
+
+e2e_skip() {
+  e2e_log "SKIP: $*"
+  exit 77
+}
+
+e2e_fail() {
+  e2e_log "FAIL: $*"
+  E2E_FAILED=1
+  if [ -n "$E2E_PROBE_LOG" ] && [ -f "$E2E_PROBE_LOG" ]; then
+    e2e_log "probe log since the last mark:"
+    tail -n +$((E2E_MARK + 1)) "$E2E_PROBE_LOG" | grep -v ' MOVE ' | tail -40
+  fi
+  exit 1
+}
+
+e2e_pass() {
+  e2e_log "PASS"
+  exit 0
+}
+
+# Stops what this scenario started, newest first, and keeps a screen shot as an artifact.
+e2e_cleanup() {
+  local rc=$?
+  if [ "$rc" -ne 0 ] && [ "$rc" -ne 77 ] && command -v import >/dev/null 2>&1 && [ -n "${DISPLAY:-}" ]; then
+    timeout 10 import -window root "$E2E_WORK/screen.png" >/dev/null 2>&1 || true
+  fi
+  local i
+  for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
+    e2e_kill "${E2E_PIDS[$i]}"
+  done
+}
+trap e2e_cleanup EXIT
+
+e2e_kill() {
+  local pid="$1"
+  kill -0 "$pid" 2>/dev/null || return 0
+  kill "$pid" 2>/dev/null || true
+  local i
+  for i in $(seq 1 50); do
+    kill -0 "$pid" 2>/dev/null || { wait "$pid" 2>/dev/null; return 0; }
+    sleep 0.1
+  done
+  kill -9 "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+
+# The Windows spelling of a Unix path, as Wine's drive Z: sees it.
+e2e_winpath() { echo "Z:${1//\//\\}"; }
+
+# Waits until COMMAND succeeds, polling every 50 ms, for at most SECONDS.
+e2e_until() {
+  local seconds="$1"
+  shift
+  local end=$((SECONDS + seconds))
+  while ! "$@"; do
+    [ "$SECONDS" -lt "$end" ] || return 1
+    sleep 0.05
+  done
+}
+
+# ---- environment -----------------------------------------------------------------------------
+
+# The display, the prefix and a keymap with F13..F15 (the extra button's chord) must be there.
+e2e_require_env() {
+  [ -n "${DISPLAY:-}" ] || e2e_skip "no DISPLAY (source scripts/wine-env.sh; kovra_wine_up DIR)"
+  [ -n "${WINEPREFIX:-}" ] || e2e_skip "no WINEPREFIX"
+  command -v xdotool >/dev/null || e2e_fail "xdotool missing"
+  command -v xkbcomp >/dev/null || e2e_fail "xkbcomp missing"
+  e2e_load_keymap
+}
+
+e2e_has_f13_f15() {
+  local dump="$E2E_WORK/keymap.xkb"
+  xkbcomp -xkb "$DISPLAY" "$dump" >/dev/null 2>&1 || return 1
+  grep -q '\[ *F13 *\]' "$dump" && grep -q '\[ *F15 *\]' "$dump"
+}
+
+e2e_load_keymap() {
+  e2e_has_f13_f15 && return 0
+  local src="$E2E_WORK/f13.xkb"
+  cat >"$src" <<'EOF'
+xkb_keymap {
+  xkb_keycodes { include "evdev+aliases(qwerty)" };
+  xkb_types { include "complete" };
+  xkb_compat { include "complete" };
+  xkb_symbols {
+    include "pc+us+inet(evdev)"
+    override key <FK13> { [ F13 ] };
+    override key <FK14> { [ F14 ] };
+    override key <FK15> { [ F15 ] };
+  };
+  xkb_geometry { include "pc(pc105)" };
+};
+EOF
+  xkbcomp -I/usr/share/X11/xkb "$src" "$DISPLAY" >/dev/null 2>&1 || e2e_fail "xkbcomp could not load a keymap"
+  e2e_has_f13_f15 || e2e_log "the display's keymap still lacks F13/F15; xdotool will bind them on the fly"
+}
+
+# ---- the probe -------------------------------------------------------------------------------
+
+e2e_start_probe() {
+  E2E_PROBE_LOG="$E2E_WORK/probe.log"
+  : >"$E2E_PROBE_LOG"
+  "$E2E_WINE" "$E2E_BIN/kxprobe.exe" "$(e2e_winpath "$E2E_PROBE_LOG")" >"$E2E_WORK/probe.out" 2>&1 &
+  E2E_PROBE_PID=$!
+  E2E_PIDS+=("$E2E_PROBE_PID")
+  e2e_until 30 grep -q '^[0-9.]* [0-9.]* READY mouse=1 key=1' "$E2E_PROBE_LOG" || e2e_fail "probe did not start"
+  # Keys go only to the foreground window, which a click makes; park the pointer in the middle.
+  xdotool mousemove 640 512
+  e2e_sync
+  xdotool click 1
+  e2e_expect 10 'MSG LUP'
+  e2e_check_f13_f15
+}
+
+# The extra button's keys must reach Wine as virtual keys 124 and 126. When the X keymap lacks
+# them, xdotool binds a spare key code on the fly and Wine may miss the first press after such a
+# change, so a few rounds are allowed before the display is declared unfit.
+e2e_check_f13_f15() {
+  local round
+  for round in 1 2 3; do
+    e2e_mark
+    xdotool key F13 key F15
+    e2e_sync
+    e2e_seen 'MSG KEYUP vk=124 ' && e2e_seen 'MSG KEYUP vk=126 ' && return 0
+  done
+  e2e_fail "F13/F15 do not reach Wine as virtual keys 124/126"
+}
+
+e2e_stop_probe() {
+  e2e_kill "$E2E_PROBE_PID"
+}
+
+# Starts counting what the probe logs from here on.
+e2e_mark() { E2E_MARK=$(wc -l <"$E2E_PROBE_LOG"); }
+
+e2e_since() { tail -n +$((E2E_MARK + 1)) "$E2E_PROBE_LOG"; }
+
+e2e_seen() { e2e_since | grep -Eq -- "$1"; }
+
+# Counts the probe's lines since the mark that match an extended regular expression.
+e2e_count() { e2e_since | grep -Ec -- "$1"; }
+
+# The probe's lines since the mark, without pointer moves, without time stamps.
+e2e_events() { e2e_since | grep -v ' MOVE ' | cut -d' ' -f3-; }
+
+e2e_expect() {
+  local seconds="$1" pattern="$2"
+  e2e_until "$seconds" e2e_seen "$pattern" || e2e_fail "probe never saw /$pattern/"
+}
+
+# Every event before this point has been through the hooks and the probe's window: a pointer
+# move to a fresh spot passes every hook unchanged and is logged in order after them.
+E2E_SYNC_X=600
+e2e_sync() {
+  E2E_SYNC_X=$((E2E_SYNC_X == 600 ? 601 : 600))
+  xdotool mousemove "$E2E_SYNC_X" 500
+  e2e_until 10 e2e_seen "MSG MOVE x=$E2E_SYNC_X y=500" || e2e_fail "probe missed the sync move"
+}
+
+# Waits until the probe has logged nothing new for a while (what a program synthesises after a
+# physical event comes later than the event itself), at most SECONDS.
+e2e_quiet() {
+  local seconds="${1:-5}" last now still=0
+  local end=$((SECONDS + seconds))
+  last=$(wc -l <"$E2E_PROBE_LOG")
+  while [ "$SECONDS" -lt "$end" ]; do
+    sleep 0.1
+    now=$(wc -l <"$E2E_PROBE_LOG")
+    if [ "$now" -eq "$last" ]; then
+      still=$((still + 1))
+      [ "$still" -ge 5 ] && return 0
+    else
+      still=0
+      last=$now
+    fi
+  done
+  return 0
+}
+
+# ---- the monitor and the tool -----------------------------------------------------------------
+
+# The programs' folder for this scenario: a copy of the built one, so a scenario can break it.
+e2e_install() {
+  E2E_APP="$E2E_WORK/app"
+  mkdir -p "$E2E_APP"
+  local f
+  for f in KovraMonitorEx.exe KovraConfigEx.exe kxHook.dll config.ini kx.local images; do
+    [ -e "$E2E_BIN/$f" ] && cp -r "$E2E_BIN/$f" "$E2E_APP/"
+  done
+  [ -f "$E2E_APP/KovraMonitorEx.exe" ] || e2e_skip "KovraMonitorEx.exe not built"
+}
+
+e2e_tool() {
+  "$E2E_WINE" "$E2E_BIN/kxprofiletool.exe" "$@" 2>>"$E2E_WORK/tool.err" | tr -d '\r'
+}
+
+# Starts the monitor from the scenario's folder and waits until it serves messages.
+e2e_start_monitor() {
+  "$E2E_WINE" "$E2E_APP/KovraMonitorEx.exe" >"$E2E_WORK/monitor.out" 2>&1 &
+  E2E_MONITOR_PID=$!
+  E2E_PIDS+=("$E2E_MONITOR_PID")
+  e2e_tool wait-window TKovraMonitorMainForm 30000 >/dev/null || e2e_fail "monitor did not come up"
+}
+
+e2e_stop_monitor() {
+  [ -n "$E2E_MONITOR_PID" ] && e2e_kill "$E2E_MONITOR_PID"
+  e2e_until 10 e2e_tool wait-gone TKovraMonitorMainForm 100 >/dev/null
+  E2E_MONITOR_PID=""
+}
+
+# Tells the monitor that the profile changed, and waits until it has reloaded.
+e2e_reload() {
+  e2e_tool post wait-window TKovraMonitorMainForm 10000 >/dev/null || e2e_fail "reload not taken"
+}
+
+# What reached the probe's window since the mark, one message a line, without moves and points.
+e2e_msgs() {
+  e2e_since | grep ' MSG ' | grep -v ' MOVE ' | cut -d' ' -f4- | sed -E 's/ x=-?[0-9]+ y=-?[0-9]+//'
+}
+
+# What the probe's hooks saw synthesised since the mark, one event a line, without time stamps.
+e2e_injected() {
+  e2e_since | grep ' inj=1' | cut -d' ' -f3-
+}
+
+# Fails unless ACTUAL (a multi-line string) equals the remaining arguments, one per line.
+e2e_same() {
+  local what="$1" actual="$2"
+  shift 2
+  local expected
+  expected=$(printf '%s\n' "$@")
+  if [ "$actual" != "$expected" ]; then
+    e2e_log "$what: expected"
+    printf '  %s\n' "$@"
+    e2e_log "$what: got"
+    printf '%s\n' "$actual" | sed 's/^/  /'
+    e2e_fail "$what differs"
+  fi
+}

@@ -1,0 +1,183 @@
+// The end-to-end probe: a full-screen, topmost window that writes down every input message it
+// receives (what reached an application) and, through its own low-level hooks, every input event
+// the system delivers with its injected flag and point (what was synthesised, and by whom).
+//
+//   kxprobe.exe LOGFILE
+//
+// Each line starts with a monotonic time in milliseconds and the wall-clock time in Unix
+// milliseconds (so a script can relate its own actions to what the probe saw), then a kind:
+//   MSG  a window message of the probe's window
+//   LLM  a WH_MOUSE_LL event, LLK a WH_KEYBOARD_LL event
+// The line "READY" is written once the window is shown and both hooks are in place.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdio>
+#include <cwchar>
+
+namespace {
+
+FILE* GLog = nullptr;
+LARGE_INTEGER GFreq;
+HHOOK GMouseHook = nullptr;
+HHOOK GKeyHook = nullptr;
+
+void Line(const char* AFormat, ...) {
+  if (!GLog) return;
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  FILETIME ft;
+  GetSystemTimeAsFileTime(&ft);
+  ULARGE_INTEGER wall;
+  wall.LowPart = ft.dwLowDateTime;
+  wall.HighPart = ft.dwHighDateTime;
+  // 100 ns ticks since 1601 to milliseconds since 1970.
+  const double unixMs = (double)(wall.QuadPart - 116444736000000000ULL) / 10000.0;
+  const double monoMs = (double)now.QuadPart * 1000.0 / (double)GFreq.QuadPart;
+  std::fprintf(GLog, "%.3f %.3f ", monoMs, unixMs);
+  va_list args;
+  va_start(args, AFormat);
+  std::vfprintf(GLog, AFormat, args);
+  va_end(args);
+  std::fputc('\n', GLog);
+  std::fflush(GLog);
+}
+
+const char* MouseMsgName(WPARAM AMsg) {
+  switch (AMsg) {
+    case WM_MOUSEMOVE: return "MOVE";
+    case WM_LBUTTONDOWN: return "LDOWN";
+    case WM_LBUTTONUP: return "LUP";
+    case WM_RBUTTONDOWN: return "RDOWN";
+    case WM_RBUTTONUP: return "RUP";
+    case WM_MBUTTONDOWN: return "MDOWN";
+    case WM_MBUTTONUP: return "MUP";
+    case WM_XBUTTONDOWN: return "XDOWN";
+    case WM_XBUTTONUP: return "XUP";
+    case WM_MOUSEWHEEL: return "WHEEL";
+    case WM_MOUSEHWHEEL: return "HWHEEL";
+    default: return "OTHER";
+  }
+}
+
+LRESULT CALLBACK MouseLL(int ACode, WPARAM AParam, LPARAM ALParam) {
+  if (ACode == HC_ACTION) {
+    const auto* m = reinterpret_cast<const MSLLHOOKSTRUCT*>(ALParam);
+    const bool injected = (m->flags & LLMHF_INJECTED) != 0;
+    const short data = (short)HIWORD(m->mouseData);
+    Line("LLM %s x=%ld y=%ld data=%d inj=%d", MouseMsgName(AParam), m->pt.x, m->pt.y, (int)data,
+         injected ? 1 : 0);
+  }
+  return CallNextHookEx(GMouseHook, ACode, AParam, ALParam);
+}
+
+LRESULT CALLBACK KeyLL(int ACode, WPARAM AParam, LPARAM ALParam) {
+  if (ACode == HC_ACTION) {
+    const auto* k = reinterpret_cast<const KBDLLHOOKSTRUCT*>(ALParam);
+    const bool up = AParam == WM_KEYUP || AParam == WM_SYSKEYUP;
+    Line("LLK %s vk=%lu ext=%d inj=%d", up ? "UP" : "DOWN", k->vkCode,
+         (k->flags & LLKHF_EXTENDED) ? 1 : 0, (k->flags & LLKHF_INJECTED) ? 1 : 0);
+  }
+  return CallNextHookEx(GKeyHook, ACode, AParam, ALParam);
+}
+
+void LogMouseMsg(const char* AName, LPARAM ALParam, int AData) {
+  Line("MSG %s x=%d y=%d data=%d", AName, (int)(short)LOWORD(ALParam), (int)(short)HIWORD(ALParam),
+       AData);
+}
+
+LRESULT CALLBACK ProbeWndProc(HWND AWnd, UINT AMsg, WPARAM AParam, LPARAM ALParam) {
+  switch (AMsg) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYUP: {
+      const bool up = AMsg == WM_KEYUP || AMsg == WM_SYSKEYUP;
+      Line("MSG KEY%s vk=%u ext=%d", up ? "UP" : "DOWN", (unsigned)AParam,
+           (ALParam & (1 << 24)) ? 1 : 0);
+      if (AMsg == WM_SYSKEYDOWN || AMsg == WM_SYSKEYUP) return 0;  // no menu loop on Alt/F10
+      break;
+    }
+    case WM_MOUSEMOVE: LogMouseMsg("MOVE", ALParam, 0); break;
+    case WM_LBUTTONDOWN: LogMouseMsg("LDOWN", ALParam, 0); break;
+    case WM_LBUTTONUP: LogMouseMsg("LUP", ALParam, 0); break;
+    case WM_RBUTTONDOWN: LogMouseMsg("RDOWN", ALParam, 0); break;
+    case WM_RBUTTONUP: LogMouseMsg("RUP", ALParam, 0); break;
+    case WM_MBUTTONDOWN: LogMouseMsg("MDOWN", ALParam, 0); break;
+    case WM_MBUTTONUP: LogMouseMsg("MUP", ALParam, 0); break;
+    case WM_LBUTTONDBLCLK: LogMouseMsg("LDBL", ALParam, 0); break;
+    case WM_RBUTTONDBLCLK: LogMouseMsg("RDBL", ALParam, 0); break;
+    case WM_MBUTTONDBLCLK: LogMouseMsg("MDBL", ALParam, 0); break;
+    case WM_XBUTTONDOWN:
+    case WM_XBUTTONUP:
+    case WM_XBUTTONDBLCLK:
+      LogMouseMsg(AMsg == WM_XBUTTONUP ? "XUP" : AMsg == WM_XBUTTONDOWN ? "XDOWN" : "XDBL", ALParam,
+                  HIWORD(AParam));
+      return TRUE;
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
+      // Wheel messages carry screen coordinates; the others client ones, which are the same here.
+      LogMouseMsg(AMsg == WM_MOUSEWHEEL ? "WHEEL" : "HWHEEL", ALParam, (short)HIWORD(AParam));
+      return 0;
+    case WM_CLOSE:
+      DestroyWindow(AWnd);
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(AWnd, &ps);
+      FillRect(dc, &ps.rcPaint, (HBRUSH)GetStockObject(WHITE_BRUSH));
+      EndPaint(AWnd, &ps);
+      return 0;
+    }
+    default: break;
+  }
+  return DefWindowProcW(AWnd, AMsg, AParam, ALParam);
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE AInstance, HINSTANCE, PWSTR, int) {
+  int argc = 0;
+  LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  if (!argv || argc < 2) return 2;
+  GLog = _wfopen(argv[1], L"wb");
+  LocalFree(argv);
+  if (!GLog) return 3;
+  QueryPerformanceFrequency(&GFreq);
+
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = ProbeWndProc;
+  wc.hInstance = AInstance;
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.lpszClassName = L"KovraInputProbe";
+  wc.style = CS_DBLCLKS;
+  if (!RegisterClassW(&wc)) return 4;
+
+  const int w = GetSystemMetrics(SM_CXSCREEN);
+  const int h = GetSystemMetrics(SM_CYSCREEN);
+  HWND wnd = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"Kovra input probe", WS_POPUP, 0, 0,
+                             w, h, nullptr, nullptr, AInstance, nullptr);
+  if (!wnd) return 5;
+  ShowWindow(wnd, SW_SHOW);
+  UpdateWindow(wnd);
+  SetForegroundWindow(wnd);
+
+  GMouseHook = SetWindowsHookExW(WH_MOUSE_LL, MouseLL, AInstance, 0);
+  GKeyHook = SetWindowsHookExW(WH_KEYBOARD_LL, KeyLL, AInstance, 0);
+  Line("SCREEN w=%d h=%d", w, h);
+  Line("READY mouse=%d key=%d", GMouseHook ? 1 : 0, GKeyHook ? 1 : 0);
+
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  if (GMouseHook) UnhookWindowsHookEx(GMouseHook);
+  if (GKeyHook) UnhookWindowsHookEx(GKeyHook);
+  Line("END");
+  std::fclose(GLog);
+  return 0;
+}

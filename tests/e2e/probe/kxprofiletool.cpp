@@ -1,0 +1,265 @@
+// The end-to-end helper: edits the stored profile image the way the configurator would, tells the
+// monitor, waits for windows, and plays a stand-in configurator window. Console program; each
+// argument group is one operation, run in order; the exit code is 0 when all of them succeeded.
+//
+//   dump                          print sizes and every used button's function
+//   clear                         delete both stored values
+//   button N mouse IDX            button N (1..9) does mouse action IDX
+//   button N single VK EXT        button N presses one key
+//   button N combo MOD K1 K2      button N presses a key combination on release
+//   button N macro STEP...        button N plays a macro; STEP is TYPE:STATE:VALUE:EXT
+//   button N program PATH         button N starts a program
+//   post                          post the profile-changed message to the monitor
+//   wait-window CLASS MS          wait until a window of CLASS exists and answers messages
+//   wait-gone CLASS MS            wait until no window of CLASS exists
+//   stub-setting LOGFILE MS       stand in for the configurator's window, log what it receives
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+#include "shared/pubunit_kovra.h"
+
+namespace {
+
+using kovra::TBUTTONFUNCINFO;
+using kovra::TMouseProfileInfoEx;
+
+const wchar_t* const CKey = L"software\\KovraAdvMouseDriverNL";
+const wchar_t* const CProfileValue = L"KovraMultiTouchMouseProfile1.PFX";
+const wchar_t* const CSettingValue = L"KovraAdvPROFILE.GPX";
+
+std::vector<BYTE> ReadValue(const wchar_t* AName) {
+  std::vector<BYTE> data;
+  HKEY key;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, CKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return data;
+  DWORD size = 0, type = 0;
+  if (RegQueryValueExW(key, AName, nullptr, &type, nullptr, &size) == ERROR_SUCCESS && size) {
+    data.resize(size);
+    if (RegQueryValueExW(key, AName, nullptr, &type, data.data(), &size) != ERROR_SUCCESS)
+      data.clear();
+    else
+      data.resize(size);
+  }
+  RegCloseKey(key);
+  return data;
+}
+
+bool WriteProfile(const TMouseProfileInfoEx& AProfile) {
+  HKEY key;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, CKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
+      ERROR_SUCCESS)
+    return false;
+  const LONG r = RegSetValueExW(key, CProfileValue, 0, REG_BINARY,
+                                reinterpret_cast<const BYTE*>(&AProfile), sizeof(AProfile));
+  RegCloseKey(key);
+  return r == ERROR_SUCCESS;
+}
+
+bool LoadProfile(TMouseProfileInfoEx& AProfile) {
+  const std::vector<BYTE> data = ReadValue(CProfileValue);
+  if (data.size() != sizeof(AProfile)) {
+    std::fprintf(stderr, "stored profile has %zu bytes\n", data.size());
+    return false;
+  }
+  std::memcpy(&AProfile, data.data(), sizeof(AProfile));
+  return true;
+}
+
+int Dump() {
+  const std::vector<BYTE> profile = ReadValue(CProfileValue);
+  const std::vector<BYTE> setting = ReadValue(CSettingValue);
+  std::printf("profile %zu\nsetting %zu\n", profile.size(), setting.size());
+  if (profile.size() == sizeof(TMouseProfileInfoEx)) {
+    TMouseProfileInfoEx p;
+    std::memcpy(&p, profile.data(), sizeof(p));
+    for (int i = 0; i < kovra::ButtonCountInUse; ++i) {
+      const TBUTTONFUNCINFO& b = p.ConfigInfo.ButtonFuncInfo[i];
+      std::printf("button %d type %u index %u single %u combo %u+%u+%u hid %u:%u\n", i + 1,
+                  b.nFunctionType, b.nFunctionIndex, b.SingleKey.nKeyValue1, b.ComboKey.nModifier,
+                  b.ComboKey.nKeyValue1, b.ComboKey.nKeyValue2, b.HIDKey.nKeyValue1,
+                  b.HIDKey.nKeyValue2);
+    }
+    std::printf("pointer-style %d\n", (int)p.ReservedData.IntegerData[0]);
+  }
+  if (setting.size() == sizeof(kovra::TALLPROFILESETTINGINFO)) {
+    kovra::TALLPROFILESETTINGINFO s;
+    std::memcpy(&s, setting.data(), sizeof(s));
+    std::printf("language %u\nprofile-index %u\n", s.CurrentLanguage, s.CurrentProfileIndex);
+  }
+  return 0;
+}
+
+bool Clear() {
+  HKEY key;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, CKey, 0, KEY_WRITE, &key) != ERROR_SUCCESS) return true;
+  RegDeleteValueW(key, CProfileValue);
+  RegDeleteValueW(key, CSettingValue);
+  RegCloseKey(key);
+  return true;
+}
+
+unsigned Num(const wchar_t* AText) { return (unsigned)std::wcstoul(AText, nullptr, 0); }
+
+// Consumes the arguments of one "button" operation starting at argv[i]; returns the next index
+// or -1 on a malformed operation.
+int SetButton(int argc, wchar_t** argv, int i) {
+  if (i + 2 >= argc) return -1;
+  const unsigned n = Num(argv[i + 1]);
+  const std::wstring kind = argv[i + 2];
+  if (n < 1 || n > (unsigned)kovra::ButtonCountInUse) return -1;
+  TMouseProfileInfoEx p;
+  if (!LoadProfile(p)) return -1;
+  TBUTTONFUNCINFO& b = p.ConfigInfo.ButtonFuncInfo[n - 1];
+  i += 3;
+  if (kind == L"mouse" && i < argc) {
+    b.nFunctionType = kovra::FunctionType::MouseAction;
+    b.nFunctionIndex = (uint16_t)Num(argv[i++]);
+  } else if (kind == L"single" && i + 1 < argc) {
+    b.nFunctionType = kovra::FunctionType::SingleKey;
+    b.nFunctionIndex = 0;
+    b.SingleKey.nKeyValue1 = (uint16_t)Num(argv[i++]);
+    b.SingleKey.nKey1Extended = (uint16_t)Num(argv[i++]);
+  } else if (kind == L"combo" && i + 2 < argc) {
+    b.nFunctionType = kovra::FunctionType::ComboKey;
+    b.nFunctionIndex = 0;
+    b.ComboKey = {};
+    b.ComboKey.nModifier = (uint16_t)Num(argv[i++]);
+    b.ComboKey.nKeyValue1 = (uint16_t)Num(argv[i++]);
+    b.ComboKey.nKeyValue2 = (uint16_t)Num(argv[i++]);
+  } else if (kind == L"macro") {
+    b.nFunctionType = kovra::FunctionType::Macro;
+    b.nFunctionIndex = 0;
+    b.MacroKey = {};
+    int count = 0;
+    while (i < argc && std::wcschr(argv[i], L':') && count < kovra::MaxMacroSteps) {
+      unsigned t = 0, s = 0, v = 0, e = 0;
+      if (std::swscanf(argv[i], L"%u:%u:%u:%u", &t, &s, &v, &e) != 4) return -1;
+      b.MacroKey.MacroKeys[count++] = {(uint16_t)t, (uint16_t)s, (uint8_t)v, (uint8_t)e};
+      ++i;
+    }
+    b.MacroKey.nMacroKeyCount = count;
+  } else if (kind == L"program" && i < argc) {
+    b.nFunctionType = kovra::FunctionType::Program;
+    b.nFunctionIndex = 0;
+    std::memset(b.ProgramPath, 0, sizeof(b.ProgramPath));
+    const std::wstring path = argv[i++];
+    for (size_t k = 0; k < path.size() && k + 1 < 1024; ++k) b.ProgramPath[k] = (char16_t)path[k];
+  } else {
+    return -1;
+  }
+  return WriteProfile(p) ? i : -1;
+}
+
+bool Post() {
+  HWND wnd = FindWindowW(L"TKovraMonitorMainForm", nullptr);
+  if (!wnd) {
+    std::fprintf(stderr, "no monitor window\n");
+    return false;
+  }
+  return PostMessageW(wnd, kovra::WM_PROFILECHANGED, 0, 0) != 0;
+}
+
+bool WaitWindow(const wchar_t* AClass, unsigned AMs) {
+  const ULONGLONG end = GetTickCount64() + AMs;
+  do {
+    HWND wnd = FindWindowW(AClass, nullptr);
+    DWORD_PTR result = 0;
+    // An answered message means the owner thread reached its message loop.
+    if (wnd && SendMessageTimeoutW(wnd, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &result)) return true;
+    Sleep(50);
+  } while (GetTickCount64() < end);
+  std::fprintf(stderr, "no window of that class\n");
+  return false;
+}
+
+bool WaitGone(const wchar_t* AClass, unsigned AMs) {
+  const ULONGLONG end = GetTickCount64() + AMs;
+  do {
+    if (!FindWindowW(AClass, nullptr)) return true;
+    Sleep(50);
+  } while (GetTickCount64() < end);
+  std::fprintf(stderr, "window still there\n");
+  return false;
+}
+
+FILE* GStubLog = nullptr;
+
+LRESULT CALLBACK StubProc(HWND AWnd, UINT AMsg, WPARAM AParam, LPARAM ALParam) {
+  if (AMsg >= WM_USER && GStubLog) {
+    std::fprintf(GStubLog, "MSG %u %llu %lld\n", AMsg, (unsigned long long)AParam,
+                 (long long)ALParam);
+    std::fflush(GStubLog);
+    if (AMsg == kovra::WM_CONFIGCLOSE) DestroyWindow(AWnd);
+    return 0;
+  }
+  if (AMsg == WM_DESTROY) {
+    PostQuitMessage(0);
+    return 0;
+  }
+  return DefWindowProcW(AWnd, AMsg, AParam, ALParam);
+}
+
+bool StubSetting(const wchar_t* ALog, unsigned AMs) {
+  GStubLog = _wfopen(ALog, L"wb");
+  if (!GStubLog) return false;
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = StubProc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"TKovraMouseSetting";
+  RegisterClassW(&wc);
+  HWND wnd = CreateWindowExW(0, wc.lpszClassName, L"stand-in", WS_POPUP, 0, 0, 10, 10, nullptr,
+                             nullptr, wc.hInstance, nullptr);
+  if (!wnd) return false;
+  std::fprintf(GStubLog, "READY\n");
+  std::fflush(GStubLog);
+  SetTimer(wnd, 1, AMs, nullptr);
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    if (msg.message == WM_TIMER) break;
+    DispatchMessageW(&msg);
+  }
+  std::fprintf(GStubLog, "END\n");
+  std::fclose(GStubLog);
+  return true;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  int i = 1;
+  while (i < argc) {
+    const std::wstring op = argv[i];
+    bool ok = true;
+    if (op == L"dump") {
+      Dump();
+      ++i;
+    } else if (op == L"clear") {
+      ok = Clear();
+      ++i;
+    } else if (op == L"button") {
+      const int next = SetButton(argc, argv, i);
+      ok = next > 0;
+      i = ok ? next : argc;
+    } else if (op == L"post") {
+      ok = Post();
+      ++i;
+    } else if ((op == L"wait-window" || op == L"wait-gone") && i + 2 < argc) {
+      ok = op == L"wait-window" ? WaitWindow(argv[i + 1], Num(argv[i + 2]))
+                                : WaitGone(argv[i + 1], Num(argv[i + 2]));
+      i += 3;
+    } else if (op == L"stub-setting" && i + 2 < argc) {
+      ok = StubSetting(argv[i + 1], Num(argv[i + 2]));
+      i += 3;
+    } else {
+      std::fprintf(stderr, "bad operation at argument %d\n", i);
+      return 2;
+    }
+    if (!ok) return 1;
+  }
+  return 0;
+}
