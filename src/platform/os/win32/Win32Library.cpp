@@ -30,22 +30,10 @@ class TWin32LibraryLoader final : public ILibraryLoader {
   }
 };
 
-class TWin32MessageBox final : public IMessageBox {
- public:
-  int32_t Show(const std::string& AText, const std::string& ACaption, uint32_t AFlags) override {
-    return MessageBoxW(nullptr, Widen(AText).c_str(), Widen(ACaption).c_str(), AFlags);
-  }
-};
-
 }  // namespace
 
 ILibraryLoader& Win32LibraryLoader() {
   static TWin32LibraryLoader instance;
-  return instance;
-}
-
-IMessageBox& Win32MessageBox() {
-  static TWin32MessageBox instance;
   return instance;
 }
 
