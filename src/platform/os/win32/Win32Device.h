@@ -1,0 +1,12 @@
+#pragma once
+// The Win32 implementations of the device interfaces, one process-wide instance each.
+#include "platform/os/Device.h"
+
+namespace os {
+
+IDeviceIo& Win32DeviceIo();
+// Binds setupapi.dll and hid.dll from the system folder at run time.
+IDeviceSetup& Win32DeviceSetup();
+IDeviceNotifications& Win32DeviceNotifications();
+
+}  // namespace os
