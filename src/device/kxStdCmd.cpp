@@ -181,6 +181,7 @@ void TkxSTDCommand::MonitorDevice(bool AStart) {
   {
     std::lock_guard<std::mutex> lock(FTurnLock);
     FStop = false;
+    FNextTicket = FDelivered = 0;
     FTurn[0] = true;  // the first reader reads first
     FTurn[1] = false;
   }
@@ -228,10 +229,13 @@ void TkxSTDCommand::Reader(int AIndex) {
     // Any failed request ends the loop: a removed device fails every request that follows,
     // and the next arrival starts the loop again.
     if (!outcome.Success) break;
+    uint64_t ticket;
     {
-      std::lock_guard<std::mutex> lock(FTurnLock);
+      std::unique_lock<std::mutex> lock(FTurnLock);
+      ticket = FNextTicket++;
       FTurn[other] = true;
       FTurnChanged.notify_all();
+      FTurnChanged.wait(lock, [&] { return FDelivered == ticket; });
     }
     const uint32_t count = std::min<uint32_t>(outcome.BytesTransferred, FOutputReportLength);
     if (count > 0 && OnDataReceived) {
@@ -243,6 +247,9 @@ void TkxSTDCommand::Reader(int AIndex) {
         os::DebugOutput("OnDataReceived: unknown exception");
       }
     }
+    std::lock_guard<std::mutex> lock(FTurnLock);
+    ++FDelivered;
+    FTurnChanged.notify_all();
   }
   std::lock_guard<std::mutex> lock(FTurnLock);
   FReaderRunning[AIndex] = false;

@@ -145,6 +145,10 @@ class TkxSTDCommand : public vcl::TComponent {
   std::condition_variable FTurnChanged;
   bool FTurn[2] = {false, false};
   bool FStop = false;
+  // Blocks are handed to OnDataReceived one at a time in the order their reads completed,
+  // although the two readers deliver while the next read is already pending.
+  uint64_t FNextTicket = 0;
+  uint64_t FDelivered = 0;
   std::thread FReaders[2];
   std::atomic<bool> FReaderRunning[2] = {false, false};
 };

@@ -25,9 +25,10 @@ void FakeDeviceIo::Close(os::TDeviceHandle AHandle) {
 uint32_t FakeDeviceIo::Control(os::TDeviceHandle AHandle, uint32_t ACode, void* ABuffer, uint32_t ACount) {
   std::lock_guard<std::mutex> lock(FLock);
   const auto* bytes = static_cast<const uint8_t*>(ABuffer);
-  FControls.push_back({AHandle, ACode, std::vector<uint8_t>(bytes, bytes + ACount)});
+  FControls.push_back({AHandle, ACode, ACount ? std::vector<uint8_t>(bytes, bytes + ACount) : std::vector<uint8_t>()});
   if (!FOpen.count(AHandle)) return 6;  // invalid handle
-  std::memcpy(ABuffer, FControlReply.data(), std::min<size_t>(ACount, FControlReply.size()));
+  const size_t reply = std::min<size_t>(ACount, FControlReply.size());
+  if (reply) std::memcpy(ABuffer, FControlReply.data(), reply);
   return FControlError;
 }
 
@@ -59,7 +60,7 @@ os::TOverlappedOutcome FakeDeviceIo::OverlappedControl(os::TDeviceHandle AHandle
     return outcome;
   }
   const size_t count = std::min<size_t>(feed.Data.size(), AOutSize);
-  std::memcpy(AOut, feed.Data.data(), count);
+  if (count) std::memcpy(AOut, feed.Data.data(), count);
   outcome.Success = true;
   outcome.BytesTransferred = static_cast<uint32_t>(count);
   return outcome;
