@@ -1,13 +1,13 @@
 #pragma once
-// Message boxes of the system. Behind an interface so that a failure the user is told about can
-// be observed by tests instead of blocking them on a modal window.
+// Message boxes, behind an interface so tests can see what would have been shown (a modal box
+// in a test would wait for a click that never comes).
 #include <cstdint>
 #include <string>
 
 namespace os {
 
-// MessageBoxW flag values, handed through unchanged by the Win32 implementation.
-namespace mbflags {
+// Flags and results carry Win32's MB_ and ID numbers.
+namespace mb {
 inline constexpr uint32_t Ok = 0x00000000;
 inline constexpr uint32_t OkCancel = 0x00000001;
 inline constexpr uint32_t YesNo = 0x00000004;
@@ -15,20 +15,36 @@ inline constexpr uint32_t IconError = 0x00000010;
 inline constexpr uint32_t IconQuestion = 0x00000020;
 inline constexpr uint32_t IconWarning = 0x00000030;
 inline constexpr uint32_t IconInformation = 0x00000040;
-}  // namespace mbflags
+inline constexpr uint32_t SystemModal = 0x00001000;
+inline constexpr uint32_t TopMost = 0x00040000;
+}  // namespace mb
 
-// Button results (IDOK, IDCANCEL, ...).
-namespace mbresult {
-inline constexpr int32_t Ok = 1;
-inline constexpr int32_t Cancel = 2;
-inline constexpr int32_t Yes = 6;
-inline constexpr int32_t No = 7;
-}  // namespace mbresult
+namespace idresult {
+inline constexpr int Ok = 1;
+inline constexpr int Cancel = 2;
+inline constexpr int Yes = 6;
+inline constexpr int No = 7;
+}  // namespace idresult
 
+class IDialogs {
+ public:
+  virtual ~IDialogs() = default;
+  // Shows a modal message box (no owner window) and returns the button pressed.
+  virtual int ShowMessageBox(const std::string& AText, const std::string& ACaption, uint32_t AFlags) = 0;
+};
+
+// The process's dialogs: real message boxes on Windows; elsewhere the text goes to the debug
+// output and the answer is Ok.
+IDialogs& Dialogs();
+// Replaces the process's dialogs (tests); nullptr restores the default. Returns the previous one.
+IDialogs* SetDialogs(IDialogs* ADialogs);
+
+// The first shape of this interface, kept while code written against it moves to IDialogs.
+namespace mbflags = mb;
+namespace mbresult = idresult;
 class IMessageBox {
  public:
   virtual ~IMessageBox() = default;
-  // Shows a modal box without an owner window and returns the button the user chose.
   virtual int32_t Show(const std::string& AText, const std::string& ACaption, uint32_t AFlags) = 0;
 };
 

@@ -4,7 +4,9 @@ namespace vcl {
 
 TComponent::TComponent(TComponent* AOwner) : FOwner(AOwner) {}
 
-TComponent::~TComponent() {
+TComponent::~TComponent() { DestroyComponents(); }
+
+void TComponent::DestroyComponents() {
   // Later components may refer to earlier ones: release them in reverse order.
   while (!FOwned.empty()) {
     FComponents.pop_back();

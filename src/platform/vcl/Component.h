@@ -29,6 +29,8 @@ class TComponent {
   // The components this one owns, in creation order.
   const std::vector<TComponent*>& Components() const { return FComponents; }
   TComponent* FindComponent(const std::string& AName) const;
+  // Destroys every owned component now, last created first.
+  void DestroyComponents();
 
   virtual std::string ClassName() const { return "TComponent"; }
   // Forms answer true: the language pass registers them and walks each one from its root.

@@ -1,0 +1,332 @@
+#include "platform/vcl/Forms.h"
+
+#include <algorithm>
+
+namespace vcl {
+
+TApplication Application;
+
+// ---------------------------------------------------------------------------------------------
+// TForm
+
+TForm::TForm(TComponent* AOwner) : TComponent(AOwner) { Application.FormCreated(this); }
+
+TForm::~TForm() {
+  DestroyHandle();
+  Application.FormDestroyed(this);
+}
+
+void TForm::AfterConstruction() {
+  if (FCreated) return;
+  FCreated = true;
+  DoCreate();
+}
+
+void TForm::BeforeDestruction() {
+  if (FDestroying) return;
+  FDestroying = true;
+  if (FModal) ModalResult = mrCancel;
+  DoDestroy();
+}
+
+void TForm::DoCreate() {
+  if (OnCreate) OnCreate(this);
+}
+
+void TForm::DoDestroy() {
+  if (OnDestroy) OnDestroy(this);
+}
+
+void TForm::CreateParams(TWindowParams& AParams) {
+  AParams.ClassName = ClassName();
+  AParams.Caption = FCaption;
+  AParams.Bounds = FBounds;
+  AParams.BorderStyle = BorderStyle;
+  AParams.MinimizeBox = MinimizeBox;
+  AParams.MaximizeBox = MaximizeBox;
+  AParams.SystemMenu = SystemMenu;
+  AParams.TopMost = TopMost;
+  AParams.Layered = Layered;
+  AParams.CenterOnScreen = Position == TPosition::ScreenCenter;
+  AParams.OwnedByApplication = !(Application.MainFormOnTaskBar && Application.MainForm() == this);
+}
+
+THandle TForm::Handle() {
+  if (!FHandle) {
+    TWindowParams params;
+    CreateParams(params);
+    FHandle = WidgetSet().CreateWnd(params, this);
+  }
+  return FHandle;
+}
+
+void TForm::DestroyHandle() {
+  if (!FHandle) return;
+  const THandle h = FHandle;
+  FHandle = 0;
+  WidgetSet().DestroyWnd(h);
+}
+
+void TForm::SetCaption(const std::string& ACaption) {
+  FCaption = ACaption;
+  TextChanged();
+}
+
+void TForm::TextChanged() {
+  if (FHandle) WidgetSet().SetWndText(FHandle, FCaption);
+}
+
+void TForm::SetVisible(bool AVisible) {
+  if (FVisible == AVisible) return;
+  FVisible = AVisible;
+  const bool isMain = Application.MainForm() == this;
+  if (AVisible) {
+    WidgetSet().ShowWnd(Handle(), TShowCommand::Show);
+    if (isMain && !Application.MainFormOnTaskBar) WidgetSet().ShowApplicationWindow(true);
+    if (OnShow) OnShow(this);
+  } else {
+    if (FHandle) WidgetSet().ShowWnd(FHandle, TShowCommand::Hide);
+    if (isMain && !Application.MainFormOnTaskBar) WidgetSet().ShowApplicationWindow(false);
+    if (OnHide) OnHide(this);
+  }
+}
+
+void TForm::BringToFront() {
+  if (FHandle) WidgetSet().BringToFront(FHandle);
+}
+
+bool TForm::SetForeground() { return FHandle && WidgetSet().SetForeground(FHandle); }
+
+void TForm::SetBounds(int32_t ALeft, int32_t ATop, int32_t AClientWidth, int32_t AClientHeight) {
+  FBounds = {ALeft, ATop, AClientWidth, AClientHeight};
+  if (FHandle) WidgetSet().SetWndBounds(FHandle, FBounds);
+}
+
+void TForm::SetClientSize(int32_t AClientWidth, int32_t AClientHeight) {
+  SetBounds(FBounds.Left, FBounds.Top, AClientWidth, AClientHeight);
+}
+
+bool TForm::CloseQuery() {
+  bool canClose = true;
+  if (OnCloseQuery) OnCloseQuery(this, canClose);
+  return canClose;
+}
+
+void TForm::DoClose(TCloseAction& AAction) {
+  if (OnClose) OnClose(this, AAction);
+}
+
+void TForm::Close() {
+  if (FModal) {
+    // The modal loop notices and runs the close questions itself.
+    ModalResult = mrCancel;
+    return;
+  }
+  if (!CloseQuery()) return;
+  TCloseAction action = Application.MainForm() == this ? TCloseAction::Free : TCloseAction::Hide;
+  DoClose(action);
+  if (action == TCloseAction::None) return;
+  if (Application.MainForm() == this) {
+    Application.Terminate();
+    return;
+  }
+  switch (action) {
+    case TCloseAction::Minimize:
+      if (FHandle) WidgetSet().ShowWnd(FHandle, TShowCommand::Minimize);
+      break;
+    case TCloseAction::Free:
+      // The owner releases the object; the window goes now.
+      Hide();
+      DestroyHandle();
+      break;
+    default:
+      Hide();
+      break;
+  }
+}
+
+int TForm::ShowModal() {
+  if (FModal || FVisible) return mrNone;
+  std::vector<TForm*> disabled;
+  for (TForm* f : Application.Forms())
+    if (f != this && f->FHandle) {
+      WidgetSet().EnableWnd(f->FHandle, false);
+      disabled.push_back(f);
+    }
+  ModalResult = mrNone;
+  FModal = true;
+  Show();
+  SetForeground();
+  while (true) {
+    if (Application.Terminated() || FDestroying) {
+      if (ModalResult == mrNone) ModalResult = mrCancel;
+      break;
+    }
+    if (ModalResult != mrNone) {
+      // The same questions a close asks; a veto keeps the dialog open.
+      bool closing = CloseQuery();
+      if (closing) {
+        TCloseAction action = TCloseAction::Hide;
+        DoClose(action);
+        closing = action != TCloseAction::None;
+      }
+      if (closing) break;
+      ModalResult = mrNone;
+      continue;
+    }
+    Application.HandleMessage();
+  }
+  FModal = false;
+  for (TForm* f : disabled)
+    if (std::find(Application.Forms().begin(), Application.Forms().end(), f) != Application.Forms().end() &&
+        f->FHandle)
+      WidgetSet().EnableWnd(f->FHandle, true);
+  Hide();
+  return ModalResult;
+}
+
+void TForm::SetMessageHandler(uint32_t AMsg, TMessageEvent AHandler) {
+  if (AHandler)
+    FMessageHandlers[AMsg] = std::move(AHandler);
+  else
+    FMessageHandlers.erase(AMsg);
+}
+
+void TForm::AddMessageHook(std::function<bool(TMessage&)> AHook) { FMessageHooks.push_back(std::move(AHook)); }
+
+void TForm::WindowMessage(TMessage& AMessage) { WndProc(AMessage); }
+
+void TForm::WndProc(TMessage& AMessage) {
+  for (size_t i = 0; i < FMessageHooks.size(); ++i)
+    if (FMessageHooks[i](AMessage)) return;
+  auto it = FMessageHandlers.find(AMessage.Msg);
+  if (it != FMessageHandlers.end()) {
+    // The handler may replace itself while it runs.
+    TMessageEvent handler = it->second;
+    handler(AMessage);
+    return;
+  }
+  DefaultMessage(AMessage);
+}
+
+void TForm::DefaultMessage(TMessage& AMessage) {
+  switch (AMessage.Msg) {
+    case wm::Close:
+      // The system's default would destroy the window; a form decides through Close.
+      Close();
+      return;
+    case wm::SysCommand:
+      if ((AMessage.WParam & sc::Mask) == sc::Minimize && Application.MainForm() == this &&
+          !Application.MainFormOnTaskBar) {
+        // The task bar button is the application's: minimise that, the form goes with it.
+        Application.Minimize();
+        return;
+      }
+      break;
+    default:
+      break;
+  }
+  if (FHandle) WidgetSet().DefaultHandler(FHandle, AMessage);
+}
+
+intptr_t TForm::Perform(uint32_t AMsg, uintptr_t AWParam, intptr_t ALParam) {
+  TMessage m{AMsg, AWParam, ALParam, 0};
+  WndProc(m);
+  return m.Result;
+}
+
+bool TForm::PostToSelf(uint32_t AMsg, uintptr_t AWParam, intptr_t ALParam) {
+  return WidgetSet().Post(Handle(), AMsg, AWParam, ALParam);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TApplication
+
+TApplication::TApplication() : TComponent(nullptr) {}
+
+TApplication::~TApplication() { DestroyForms(); }
+
+void TApplication::Initialize() { FTerminated = false; }
+
+void TApplication::Run() {
+  if (FMainForm && ShowMainForm) FMainForm->Show();
+  while (!FTerminated) HandleMessage();
+}
+
+bool TApplication::ProcessMessage() {
+  switch (WidgetSet().ProcessOneMessage()) {
+    case TPeekResult::None:
+      return false;
+    case TPeekResult::Quit:
+      FTerminated = true;
+      return false;
+    case TPeekResult::Dispatched:
+      return true;
+  }
+  return false;
+}
+
+void TApplication::ProcessMessages() {
+  while (!FTerminated && ProcessMessage()) {
+  }
+}
+
+void TApplication::HandleMessage() {
+  if (FTerminated) return;
+  if (!ProcessMessage() && !FTerminated) WidgetSet().WaitForMessage();
+}
+
+void TApplication::Terminate() { WidgetSet().PostQuit(0); }
+
+void TApplication::Minimize() { WidgetSet().MinimizeApplication(); }
+
+void TApplication::SetTitle(const std::string& ATitle) {
+  FTitle = ATitle;
+  WidgetSet().SetApplicationTitle(ATitle);
+}
+
+void TApplication::FormDestroyed(TForm* AForm) {
+  FForms.erase(std::remove(FForms.begin(), FForms.end(), AForm), FForms.end());
+  if (FMainForm == AForm) FMainForm = nullptr;
+}
+
+void TApplication::DestroyForms() {
+  // Later forms may refer to earlier ones: OnDestroy runs for all of them first, last first,
+  // while every form still exists.
+  const std::vector<TComponent*> owned = Components();
+  for (auto it = owned.rbegin(); it != owned.rend(); ++it)
+    if ((*it)->IsForm()) static_cast<TForm*>(*it)->BeforeDestruction();
+  DestroyComponents();
+  FMainForm = nullptr;
+  FTerminated = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Other windows
+
+THandle FindWindowByClass(const std::string& AClassName) { return WidgetSet().FindWndByClass(AClassName); }
+
+bool PostMessageTo(THandle AWindow, uint32_t AMsg, uintptr_t AWParam, intptr_t ALParam) {
+  return AWindow && WidgetSet().Post(AWindow, AMsg, AWParam, ALParam);
+}
+
+intptr_t SendMessageTo(THandle AWindow, uint32_t AMsg, uintptr_t AWParam, intptr_t ALParam) {
+  return AWindow ? WidgetSet().Send(AWindow, AMsg, AWParam, ALParam) : 0;
+}
+
+bool SetForegroundWindow(THandle AWindow) { return AWindow && WidgetSet().SetForeground(AWindow); }
+
+namespace {
+class TApplicationPump final : public os::IMessagePump {
+ public:
+  void ProcessMessages() override { Application.ProcessMessages(); }
+  void Wait(uint32_t AMilliseconds) override { WidgetSet().Wait(AMilliseconds); }
+};
+}  // namespace
+
+os::IMessagePump& ApplicationPump() {
+  static TApplicationPump instance;
+  return instance;
+}
+
+}  // namespace vcl

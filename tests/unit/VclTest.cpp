@@ -1,0 +1,419 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/os/Dialogs.h"
+#include "platform/os/Mutex.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Headless.h"
+#include "platform/vcl/Menus.h"
+
+using namespace vcl;
+
+namespace {
+
+constexpr uint32_t WM_TEST = wm::User + 7;
+
+class TTestForm : public TForm {
+ public:
+  explicit TTestForm(TComponent* AOwner, std::vector<std::string>* ALog = nullptr) : TForm(AOwner), Log(ALog) {
+    SetMessageHandler(WM_TEST, [this](TMessage& m) {
+      if (Log) Log->push_back(Name + ":" + std::to_string(m.WParam));
+      if (OnTest) OnTest(m);
+    });
+  }
+  std::string ClassName() const override { return "TTestMainForm"; }
+  std::vector<std::string>* Log;
+  std::function<void(TMessage&)> OnTest;
+};
+
+class TOtherForm : public TTestForm {
+ public:
+  using TTestForm::TTestForm;
+  std::string ClassName() const override { return "TOtherForm"; }
+};
+
+class VclTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Application.DestroyForms();
+    HeadlessWidgetSet().Reset();
+    Application.Initialize();
+  }
+  void TearDown() override {
+    Application.DestroyForms();
+    HeadlessWidgetSet().Reset();
+  }
+  THeadlessWidgetSet& Ws() { return HeadlessWidgetSet(); }
+  std::vector<std::string> Log;
+};
+
+TEST_F(VclTest, MainFormWindowExistsHiddenAndIsFoundByItsClassName) {
+  auto* form = Application.CreateForm<TTestForm>();
+  auto* other = Application.CreateForm<TOtherForm>();
+  EXPECT_EQ(Application.MainForm(), form);
+  ASSERT_TRUE(form->HandleAllocated());
+  EXPECT_EQ(FindWindowByClass("TTestMainForm"), form->Handle());
+  EXPECT_EQ(FindWindowByClass("TOtherForm"), other->Handle());
+  EXPECT_EQ(FindWindowByClass("TNoSuchForm"), 0u);
+  EXPECT_FALSE(Ws().Window(form->Handle())->Visible);
+  EXPECT_FALSE(PostMessageTo(0, WM_TEST));
+}
+
+TEST_F(VclTest, PostedMessagesArriveInOrderAndNestedPumpsDispatchEachOnce) {
+  auto* a = Application.CreateForm<TTestForm>(&Log);
+  auto* b = Application.CreateForm<TOtherForm>(&Log);
+  a->Name = "a";
+  b->Name = "b";
+  a->OnTest = [&](TMessage& m) {
+    if (m.WParam == 1) {
+      // Posted while dispatching: comes after what already waits, and a nested pump takes
+      // everything that waits, so the outer pump finds nothing left of it.
+      a->PostMessage(WM_TEST, 9);
+      Application.ProcessMessages();
+      Log.push_back("nested done");
+    }
+  };
+  a->PostMessage(WM_TEST, 1);
+  PostMessageTo(FindWindowByClass("TOtherForm"), WM_TEST, 2);
+  a->PostMessage(WM_TEST, 3);
+  Application.ProcessMessages();
+  EXPECT_EQ(Log, (std::vector<std::string>{"a:1", "b:2", "a:3", "a:9", "nested done"}));
+  EXPECT_TRUE(Ws().Queue().empty());
+}
+
+TEST_F(VclTest, MessageToAWindowDestroyedAfterThePostIsDropped) {
+  auto* main = Application.CreateForm<TTestForm>(&Log);
+  auto dialog = MakeForm<TOtherForm>(nullptr, &Log);
+  dialog->Name = "dialog";
+  main->Name = "main";
+  dialog->PostMessage(WM_TEST, 1);
+  main->PostMessage(WM_TEST, 2);
+  dialog.reset();
+  Application.ProcessMessages();
+  EXPECT_EQ(Log, (std::vector<std::string>{"main:2"}));
+}
+
+TEST_F(VclTest, HandlerTakesItsMessageAndCanPassItOn) {
+  auto* form = Application.CreateForm<TTestForm>();
+  bool selfClose = false;
+  // The way a form notes a close from the system menu and lets it run as usual.
+  form->SetMessageHandler(wm::SysCommand, [&](TMessage& m) {
+    if ((m.WParam & sc::Mask) == sc::Close) selfClose = true;
+    form->DefaultMessage(m);
+  });
+  TCloseAction seen = TCloseAction::None;
+  form->OnClose = [&](TComponent*, TCloseAction& AAction) { seen = AAction; };
+  form->Perform(wm::SysCommand, sc::Close | 2);
+  EXPECT_TRUE(selfClose);
+  EXPECT_EQ(seen, TCloseAction::Free);
+  Application.ProcessMessages();
+  EXPECT_TRUE(Application.Terminated());
+}
+
+TEST_F(VclTest, ClosingTheMainForm) {
+  struct TCase {
+    const char* Name;
+    bool CanClose;
+    TCloseAction Action;
+    bool Ends;
+  };
+  const TCase cases[] = {
+      {"vetoed by OnCloseQuery", false, TCloseAction::Free, false},
+      {"OnClose keeps it", true, TCloseAction::None, false},
+      {"OnClose only hides", true, TCloseAction::Hide, true},
+      {"plain close", true, TCloseAction::Free, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SetUp();
+    auto* form = Application.CreateForm<TTestForm>();
+    form->OnCloseQuery = [&](TComponent*, bool& ACanClose) { ACanClose = c.CanClose; };
+    form->OnClose = [&](TComponent*, TCloseAction& AAction) { AAction = c.Action; };
+    // WM_CLOSE from outside (the system, another program) takes the same road as Close.
+    PostMessageTo(form->Handle(), wm::Close);
+    form->PostMessage(WM_TEST);
+    Ws().OnIdle = [] {};
+    Application.Run();
+    EXPECT_EQ(Ws().Starved, !c.Ends);
+    // The quit is queued behind what already waited, so nothing is lost before Run ends.
+    EXPECT_TRUE(Ws().Queue().empty());
+  }
+}
+
+TEST_F(VclTest, RunShowsTheMainFormOnlyWhenAskedAndStopsAtQuit) {
+  for (bool show : {true, false}) {
+    SetUp();
+    Application.ShowMainForm = show;
+    auto* form = Application.CreateForm<TTestForm>(&Log);
+    form->PostMessage(WM_TEST, 1);
+    Application.Terminate();
+    form->PostMessage(WM_TEST, 2);  // behind the quit: never dispatched
+    Application.Run();
+    EXPECT_EQ(form->Visible(), show);
+    EXPECT_EQ(Ws().Window(form->Handle())->Visible, show);
+    EXPECT_EQ(Ws().ApplicationWindowVisible, show);
+    EXPECT_FALSE(Ws().Starved);
+  }
+  Application.ShowMainForm = true;
+  EXPECT_EQ(Log, (std::vector<std::string>{":1", ":1"}));
+}
+
+TEST_F(VclTest, DestroyFormsRunsOnDestroyWhileAllFormsStillExistThenFreesEverything) {
+  auto* first = Application.CreateForm<TTestForm>();
+  auto* second = Application.CreateForm<TOtherForm>();
+  auto* timer = second->Own<TTimer>();
+  auto* tray = second->Own<TTrayIcon>();
+  tray->SetVisible(true);
+  (void)timer;
+  first->OnDestroy = [&](TComponent*) {
+    // The other form's parts are still there to clean up after.
+    Log.push_back("first sees " + std::to_string(Application.Forms().size()) + " forms");
+  };
+  second->OnDestroy = [&](TComponent*) { Log.push_back("second"); };
+  EXPECT_EQ(Ws().ActiveTimers(), 1u);
+  Application.DestroyForms();
+  EXPECT_EQ(Log, (std::vector<std::string>{"second", "first sees 2 forms"}));
+  EXPECT_TRUE(Application.Forms().empty());
+  EXPECT_EQ(Application.MainForm(), nullptr);
+  EXPECT_TRUE(Ws().Windows().empty());
+  EXPECT_EQ(Ws().ActiveTimers(), 0u);
+  EXPECT_TRUE(Ws().Trays().empty());
+}
+
+TEST_F(VclTest, ComponentsAreReleasedLastCreatedFirst) {
+  struct TProbe : TComponent {
+    TProbe(TComponent* AOwner, std::vector<std::string>* ALog, std::string AName)
+        : TComponent(AOwner), Log(ALog) {
+      Name = std::move(AName);
+    }
+    ~TProbe() override { Log->push_back(Name); }
+    std::vector<std::string>* Log;
+  };
+  {
+    TComponent owner;
+    auto* a = owner.Own<TProbe>(&Log, "a");
+    a->Own<TProbe>(&Log, "a.child");
+    owner.Own<TProbe>(&Log, "b");
+    EXPECT_EQ(owner.FindComponent("b"), owner.Components()[1]);
+  }
+  EXPECT_EQ(Log, (std::vector<std::string>{"b", "a", "a.child"}));
+}
+
+TEST_F(VclTest, TimerTicksComeAfterWaitingMessagesAndFoldTogether) {
+  auto* form = Application.CreateForm<TTestForm>(&Log);
+  auto* timer = form->Own<TTimer>();
+  timer->SetInterval(1100);
+  timer->OnTimer = [&](TComponent*) { Log.push_back("tick"); };
+
+  Ws().AdvanceTime(1099);
+  Application.ProcessMessages();
+  EXPECT_TRUE(Log.empty());
+
+  Ws().AdvanceTime(5000);  // several intervals while busy: one tick
+  form->PostMessage(WM_TEST, 1);
+  Application.ProcessMessages();
+  EXPECT_EQ(Log, (std::vector<std::string>{":1", "tick"}));
+
+  timer->SetEnabled(false);
+  Ws().AdvanceTime(5000);
+  Application.ProcessMessages();
+  EXPECT_EQ(Log.size(), 2u);
+
+  // A timer that stops itself from its handler ticks once.
+  timer->OnTimer = [&](TComponent*) {
+    Log.push_back("last");
+    timer->SetEnabled(false);
+  };
+  timer->SetEnabled(true);
+  Ws().AdvanceTime(3 * 1100);
+  Application.ProcessMessages();
+  Ws().AdvanceTime(3 * 1100);
+  Application.ProcessMessages();
+  EXPECT_EQ(Log.back(), "last");
+  EXPECT_EQ(Log.size(), 3u);
+}
+
+TEST_F(VclTest, RunLetsTimeRunUntilATimerEndsTheProgram) {
+  auto* form = Application.CreateForm<TTestForm>();
+  auto* timer = form->Own<TTimer>();
+  timer->SetInterval(250);
+  int ticks = 0;
+  timer->OnTimer = [&](TComponent*) {
+    if (++ticks == 4) form->Close();
+  };
+  Application.Run();
+  EXPECT_EQ(ticks, 4);
+  EXPECT_EQ(Ws().Now(), 1000u);
+  EXPECT_FALSE(Ws().Starved);
+}
+
+TEST_F(VclTest, ShowModalDisablesTheOthersAndReturnsTheResult) {
+  auto* main = Application.CreateForm<TTestForm>();
+  main->Show();
+  struct TCase {
+    int Result;
+    bool VetoOnce;
+  };
+  for (TCase c : {TCase{mrOk, false}, TCase{mrCancel, true}}) {
+    auto dialog = MakeForm<TOtherForm>(nullptr);
+    int asked = 0;
+    dialog->OnCloseQuery = [&](TComponent*, bool& ACanClose) {
+      ACanClose = !(c.VetoOnce && asked == 0);
+      ++asked;
+    };
+    bool mainDisabled = false;
+    dialog->OnTest = [&](TMessage&) {
+      mainDisabled = !Ws().Window(main->Handle())->Enabled;
+      if (c.Result == mrCancel)
+        dialog->Close();  // the close button of a dialog
+      else
+        dialog->ModalResult = c.Result;
+    };
+    dialog->PostMessage(WM_TEST);
+    if (c.VetoOnce) dialog->PostMessage(WM_TEST);
+    EXPECT_EQ(dialog->ShowModal(), c.Result);
+    EXPECT_TRUE(mainDisabled);
+    EXPECT_TRUE(Ws().Window(main->Handle())->Enabled);
+    EXPECT_FALSE(dialog->Visible());
+    EXPECT_EQ(asked, c.VetoOnce ? 2 : 1);
+    EXPECT_FALSE(Ws().Starved);
+  }
+}
+
+TEST_F(VclTest, ModalLoopEndsWhenTheApplicationEnds) {
+  Application.CreateForm<TTestForm>();
+  auto dialog = MakeForm<TOtherForm>(nullptr);
+  dialog->OnTest = [&](TMessage&) { Application.MainForm()->Close(); };
+  dialog->PostMessage(WM_TEST);
+  EXPECT_EQ(dialog->ShowModal(), mrCancel);
+  EXPECT_TRUE(Application.Terminated());
+}
+
+TEST_F(VclTest, TrayIconShowsHintBalloonAndMenu) {
+  auto* form = Application.CreateForm<TTestForm>();
+  auto* menu = form->Own<TPopupMenu>();
+  auto* about = form->Own<TMenuItem>();
+  auto* separator = form->Own<TMenuItem>();
+  auto* hidden = form->Own<TMenuItem>();
+  auto* exit = form->Own<TMenuItem>();
+  about->Caption = "About";
+  separator->Caption = "-";
+  hidden->Caption = "Hidden";
+  hidden->Visible = false;
+  exit->Caption = "Exit";
+  exit->Tag = 3;
+  for (TMenuItem* i : {about, separator, hidden, exit}) menu->Items().Add(i);
+  auto* tray = form->Own<TTrayIcon>();
+  tray->PopupMenu = menu;
+  tray->SetHint("Mouse driver");
+
+  EXPECT_FALSE(tray->ShowBalloonHint());  // hidden icons show no balloon
+  tray->SetVisible(true);
+  const auto* state = Ws().Tray(tray->Id());
+  ASSERT_NE(state, nullptr);
+  EXPECT_TRUE(state->Visible);
+  EXPECT_EQ(state->Hint, "Mouse driver");
+  tray->BalloonTitle = "Device";
+  tray->BalloonHint = "arrived";
+  EXPECT_TRUE(tray->ShowBalloonHint());
+  ASSERT_EQ(Ws().Balloons.size(), 1u);
+  EXPECT_EQ(Ws().Balloons[0].Text, "arrived");
+
+  // A language pass changes the hint through the component's text.
+  *tray->HintText() = "Maus";
+  tray->TextChanged();
+  EXPECT_EQ(Ws().Tray(tray->Id())->Hint, "Maus");
+
+  std::vector<int> clicked;
+  for (TMenuItem* i : {about, exit}) i->OnClick = [&](TComponent* s) { clicked.push_back(s->Tag); };
+  for (uint32_t answer : {2u, 0u, 99u}) {
+    Ws().OnTrackPopup = [&](const std::vector<TMenuEntry>&) { return answer; };
+    Ws().ContextMenuTray(tray->Id(), {10, 20});
+  }
+  EXPECT_EQ(clicked, (std::vector<int>{3}));
+  ASSERT_EQ(Ws().LastPopup.size(), 3u);
+  EXPECT_EQ(Ws().LastPopup[1].Caption, "-");
+  EXPECT_EQ(Ws().LastPopup[2].Caption, "Exit");
+  EXPECT_EQ(Ws().LastPopupPoint, (os::TPoint{10, 20}));
+
+  int dbl = 0;
+  tray->OnDblClick = [&](TComponent*) { ++dbl; };
+  Ws().DblClickTray(tray->Id());
+  tray->SetVisible(false);
+  Ws().DblClickTray(tray->Id());
+  EXPECT_EQ(dbl, 1);
+}
+
+TEST_F(VclTest, MenuItemsLeaveTheirMenuWhenDestroyed) {
+  TPopupMenu menu;
+  {
+    TMenuItem item;
+    item.Caption = "x";
+    menu.Items().Add(&item);
+    EXPECT_EQ(menu.Items().Count(), 1);
+  }
+  EXPECT_EQ(menu.Items().Count(), 0);
+  EXPECT_EQ(menu.Items().Items(0), nullptr);
+  menu.Popup(0, 0);  // an empty menu shows nothing
+  EXPECT_TRUE(Ws().LastPopup.empty());
+}
+
+TEST_F(VclTest, PumpWaitLetsTimePassWithoutDispatchingPostedMessages) {
+  auto* form = Application.CreateForm<TTestForm>(&Log);
+  form->PostMessage(WM_TEST, 1);
+  int sent = 0;
+  Ws().OnWait = [&](uint32_t) { sent += static_cast<int>(SendMessageTo(form->Handle(), wm::Null)) + 1; };
+  ApplicationPump().Wait(10);
+  ApplicationPump().Wait(20);
+  EXPECT_EQ(Ws().Waits, (std::vector<uint32_t>{10, 20}));
+  EXPECT_EQ(sent, 2);
+  EXPECT_TRUE(Log.empty());
+  ApplicationPump().ProcessMessages();
+  EXPECT_EQ(Log, (std::vector<std::string>{":1"}));
+}
+
+TEST_F(VclTest, ForegroundAndCaption) {
+  auto* form = Application.CreateForm<TTestForm>();
+  form->SetCaption("About");
+  EXPECT_EQ(Ws().Window(form->Handle())->Params.Caption, "About");
+  EXPECT_TRUE(SetForegroundWindow(FindWindowByClass("TTestMainForm")));
+  EXPECT_EQ(Ws().Foreground, form->Handle());
+  EXPECT_FALSE(SetForegroundWindow(0));
+  Application.SetTitle("Mouse Monitor");
+  EXPECT_EQ(Ws().ApplicationTitle, "Mouse Monitor");
+}
+
+TEST(NamedMutexTest, SecondOpenSeesTheFirstUntilItCloses) {
+  const std::string name = "KOVRA-TEST-MUTEX";
+  EXPECT_EQ(os::TNamedMutex::OpenExisting(name), nullptr);
+  auto first = os::TNamedMutex::Create(name, true);
+  ASSERT_NE(first, nullptr);
+  EXPECT_FALSE(first->AlreadyExisted());
+  auto second = os::TNamedMutex::OpenExisting(name);
+  ASSERT_NE(second, nullptr);
+  auto again = os::TNamedMutex::Create(name, false);
+  EXPECT_TRUE(again->AlreadyExisted());
+  first.reset();
+  second.reset();
+  again.reset();
+  EXPECT_EQ(os::TNamedMutex::OpenExisting(name), nullptr);
+}
+
+TEST(DialogsTest, ReplacedDialogsSeeTheBox) {
+  struct TRecorder : os::IDialogs {
+    int ShowMessageBox(const std::string& AText, const std::string& ACaption, uint32_t AFlags) override {
+      Seen = ACaption + "|" + AText + "|" + std::to_string(AFlags);
+      return os::idresult::Yes;
+    }
+    std::string Seen;
+  } recorder;
+  os::IDialogs* previous = os::SetDialogs(&recorder);
+  EXPECT_EQ(os::Dialogs().ShowMessageBox("text", "caption", os::mb::IconError), os::idresult::Yes);
+  os::SetDialogs(previous);
+  EXPECT_EQ(recorder.Seen, "caption|text|16");
+}
+
+}  // namespace
