@@ -322,3 +322,22 @@ TEST_F(StdCmdTest, FailedReadEndsTheLoopAndArrivalStartsItAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StdCmdTest, ShippedConfigNamesTheDriverAndSupportedDevices) {
+  const auto shipped = os::ReadWholeFile(std::string(KOVRA_TEST_DATA_DIR) + "/config.ini.in");
+  ASSERT_TRUE(shipped);
+  WriteConfig(std::string(shipped->begin(), shipped->end()));
+  auto cmd = Make();
+  EXPECT_EQ(cmd->DriverInfo().DeviceName, "usbzqhm00001");
+  EXPECT_EQ(cmd->DriverInfo().InfFileName, "usbzqhm00001.inf");
+  EXPECT_FALSE(cmd->GetHIDDeviceList().empty());
+  EXPECT_FALSE(cmd->GetUSBDeviceList().empty());
+  for (const auto& id : cmd->GetHIDDeviceList()) EXPECT_EQ(id.rfind("HID\\", 0), 0u) << id;
+  for (const auto& id : cmd->GetUSBDeviceList()) EXPECT_EQ(id.rfind("USB\\", 0), 0u) << id;
+  Setup.Devices = {Node({cmd->GetHIDDeviceList().front()})};
+  EXPECT_TRUE(cmd->IsHIDDeviceExist());
+}
+
+}  // namespace
