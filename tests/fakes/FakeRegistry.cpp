@@ -81,6 +81,11 @@ std::optional<TFakeRegValue> FakeRegistry::GetValue(os::TRootKey ARoot, const st
   return value->second;
 }
 
+void FakeRegistry::DeleteValue(os::TRootKey ARoot, const std::string& APath, const std::string& AName) {
+  const auto key = FKeys.find(KeyId(ARoot, APath));
+  if (key != FKeys.end()) key->second.erase(Fold(AName));
+}
+
 bool FakeRegistry::KeyExists(os::TRootKey ARoot, const std::string& APath) const {
   return FKeys.count(KeyId(ARoot, APath)) != 0;
 }

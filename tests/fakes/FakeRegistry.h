@@ -28,6 +28,7 @@ class FakeRegistry : public os::IRegistry {
     SetValue(ARoot, APath, AName, os::TRegValueType::Binary, std::move(AData));
   }
   std::optional<TFakeRegValue> GetValue(os::TRootKey ARoot, const std::string& APath, const std::string& AName) const;
+  void DeleteValue(os::TRootKey ARoot, const std::string& APath, const std::string& AName);
   bool KeyExists(os::TRootKey ARoot, const std::string& APath) const;
 
   // While set, OpenKey answers nullptr.
