@@ -93,6 +93,42 @@ TEST_F(Win32PumpTest, WaitAnswersSentMessagesButLeavesPostedOnesQueued) {
   EXPECT_EQ(msg.wParam, 1u);
 }
 
+std::atomic<int> gHookCalls{0};
+std::atomic<int> gHookCallsInWait{0};
+
+LRESULT CALLBACK KeyboardProbe(int ACode, WPARAM AWParam, LPARAM ALParam) {
+  if (ACode == HC_ACTION && reinterpret_cast<const KBDLLHOOKSTRUCT*>(ALParam)->vkCode == VK_F24) {
+    ++gHookCalls;
+    if (gInWait) ++gHookCallsInWait;
+  }
+  return CallNextHookEx(nullptr, ACode, AWParam, ALParam);
+}
+
+// The reason for the wait: a low-level hook installed by the waiting thread keeps being called,
+// so the system's input is not held up by the monitor's key steps and delays.
+TEST_F(Win32PumpTest, WaitServesLowLevelHookCalls) {
+  HHOOK hook = SetWindowsHookExW(WH_KEYBOARD_LL, KeyboardProbe, GetModuleHandleW(nullptr), 0);
+  ASSERT_NE(hook, nullptr);
+  gHookCalls = 0;
+  gHookCallsInWait = 0;
+  HANDLE waiting = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::thread typist([&] {
+    WaitForSingleObject(waiting, 10000);
+    keybd_event(VK_F24, 0, 0, 0);
+    keybd_event(VK_F24, 0, KEYEVENTF_KEYUP, 0);
+  });
+  gInWait = true;
+  SetEvent(waiting);
+  os::Win32Pump().Wait(2000);
+  gInWait = false;
+  typist.join();
+  UnhookWindowsHookEx(hook);
+  CloseHandle(waiting);
+
+  EXPECT_EQ(gHookCalls, 2);
+  EXPECT_EQ(gHookCallsInWait, 2);
+}
+
 TEST_F(Win32PumpTest, ProcessMessagesDispatchesPostedMessagesAndStopsAtQuit) {
   PostMessageW(FWnd, WM_POSTED_PROBE, 1, 0);
   PostMessageW(FWnd, WM_POSTED_PROBE, 2, 0);
