@@ -1,0 +1,81 @@
+#pragma once
+// What the scene draws with. Coordinates are scene coordinates; the scene clips each paint
+// pass to the region that changed. Windows draws with GDI+ (vg/win32); the tests measure and
+// record with TvgTestCanvas.
+#include <string>
+#include <vector>
+
+#include "platform/vg/vgTypes.h"
+
+namespace vg {
+
+class TvgCanvas {
+ public:
+  virtual ~TvgCanvas() = default;
+
+  // Clipping nests: each push intersects with the current clip.
+  virtual void PushClip(const TvgRect& ARect) = 0;
+  virtual void PopClip() = 0;
+  // Makes the rectangle fully transparent (the start of a repaint of a transparent scene).
+  virtual void ClearRect(const TvgRect& ARect) = 0;
+
+  virtual void FillRect(const TvgRect& ARect, float ARadiusX, float ARadiusY, const TvgBrush& ABrush,
+                        float AOpacity) = 0;
+  virtual void DrawRect(const TvgRect& ARect, float ARadiusX, float ARadiusY, const TvgBrush& AStroke,
+                        float AThickness, float AOpacity) = 0;
+  virtual void FillPolygon(const std::vector<TvgPoint>& APoints, const TvgBrush& ABrush, float AOpacity) = 0;
+  virtual void DrawBitmap(const TvgBitmap& ABitmap, const TvgRect& ASource, const TvgRect& ADest,
+                          float AOpacity) = 0;
+
+  // The extent of a text laid out in AMaxWidth (wrapped at blanks when AWordWrap).
+  virtual TvgSize MeasureText(const std::string& AText, const TvgFont& AFont, float AMaxWidth,
+                              bool AWordWrap) = 0;
+  virtual void FillText(const TvgRect& ARect, const std::string& AText, const TvgFont& AFont,
+                        const TvgBrush& ABrush, TvgTextAlign AHorz, TvgTextAlign AVert, bool AWordWrap,
+                        float AOpacity) = 0;
+};
+
+// Measures text from the font size alone (every character 0.6 em wide, bold 0.65, lines
+// 1.25 em high), so layout tests give the same numbers on every machine, and records what
+// was drawn.
+class TvgTestCanvas : public TvgCanvas {
+ public:
+  struct TOp {
+    std::string Kind;  // "clear", "fill", "stroke", "polygon", "bitmap", "text"
+    TvgRect Rect;
+    std::string Text;
+    TvgColor Color = 0;
+    float Opacity = 1;
+  };
+  std::vector<TOp> Ops;
+
+  void PushClip(const TvgRect& ARect) override;
+  void PopClip() override;
+  void ClearRect(const TvgRect& ARect) override;
+  void FillRect(const TvgRect& ARect, float ARadiusX, float ARadiusY, const TvgBrush& ABrush,
+                float AOpacity) override;
+  void DrawRect(const TvgRect& ARect, float ARadiusX, float ARadiusY, const TvgBrush& AStroke, float AThickness,
+                float AOpacity) override;
+  void FillPolygon(const std::vector<TvgPoint>& APoints, const TvgBrush& ABrush, float AOpacity) override;
+  void DrawBitmap(const TvgBitmap& ABitmap, const TvgRect& ASource, const TvgRect& ADest,
+                  float AOpacity) override;
+  TvgSize MeasureText(const std::string& AText, const TvgFont& AFont, float AMaxWidth, bool AWordWrap) override;
+  void FillText(const TvgRect& ARect, const std::string& AText, const TvgFont& AFont, const TvgBrush& ABrush,
+                TvgTextAlign AHorz, TvgTextAlign AVert, bool AWordWrap, float AOpacity) override;
+
+  // The texts drawn, in order.
+  std::vector<std::string> Texts() const;
+  // Operations whose rectangle lies (partly) inside R.
+  size_t CountIn(const TvgRect& R) const;
+
+ private:
+  bool Clipped(const TvgRect& ARect) const;
+  std::vector<TvgRect> FClips;
+};
+
+// Lines of a text wrapped greedily at blanks to AMaxWidth, using AWidthOf to measure a piece.
+// Shared by the canvases so both break lines the same way. Explicit line breaks always break.
+std::vector<std::string> WrapText(const std::string& AText, float AMaxWidth, bool AWordWrap,
+                                  const std::function<float(const std::string&)>& AWidthOf);
+
+}  // namespace vg

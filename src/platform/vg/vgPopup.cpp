@@ -1,0 +1,305 @@
+#include "platform/vg/vgPopup.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/vg/vgScene.h"
+
+namespace vg {
+
+// ---------------------------------------------------------------------------------------------
+// TvgPopup
+
+TvgPopup::TvgPopup() {
+  SetVisible(true);
+  CanFocus = false;
+}
+
+TvgPopup::TvgPopup(const TvgPopup& AOther)
+    : TvgVisualObject(AOther),
+      Placement(AOther.Placement),
+      PlacementTarget(nullptr),
+      HorizontalOffset(AOther.HorizontalOffset),
+      VerticalOffset(AOther.VerticalOffset),
+      StaysOpen(AOther.StaysOpen),
+      OnClosePopup(AOther.OnClosePopup) {}
+
+TvgPopup::~TvgPopup() {
+  *FAlive = false;
+  if (IsOpen()) {
+    OnClosePopup = nullptr;
+    SetIsOpen(false);
+  }
+}
+
+TvgRect TvgPopup::PlacementRect(TvgPlacement APlacement, const TvgRect& ATarget, TvgPoint ACursor, float AWidth,
+                                float AHeight, float AHorizontalOffset, float AVerticalOffset) {
+  TvgPoint p;
+  switch (APlacement) {
+    case vgPlacementBottom: p = {ATarget.Left, ATarget.Bottom}; break;
+    case vgPlacementTop: p = {ATarget.Left, ATarget.Top - AHeight}; break;
+    case vgPlacementLeft: p = {ATarget.Left - AWidth, ATarget.Top}; break;
+    case vgPlacementRight: p = {ATarget.Right, ATarget.Top}; break;
+    case vgPlacementCenter:
+      p = {ATarget.Left + (ATarget.Width() - AWidth) / 2, ATarget.Top + (ATarget.Height() - AHeight) / 2};
+      break;
+    case vgPlacementBottomCenter: p = {ATarget.Left + (ATarget.Width() - AWidth) / 2, ATarget.Bottom}; break;
+    case vgPlacementTopCenter: p = {ATarget.Left + (ATarget.Width() - AWidth) / 2, ATarget.Top - AHeight}; break;
+    case vgPlacementAbsolute: p = {0, 0}; break;
+    case vgPlacementMouse: p = ACursor; break;
+    case vgPlacementMouseCenter: p = {ACursor.X - AWidth / 2, ACursor.Y}; break;
+  }
+  return TvgRect::FromSize(std::round(p.X + AHorizontalOffset), std::round(p.Y + AVerticalOffset), AWidth, AHeight);
+}
+
+void TvgPopup::Popup() {
+  if (IsOpen()) return;
+  TvgObject* parent = Parent();
+  FParentScene = parent ? parent->Scene() : nullptr;
+  if (!FParentScene) return;
+  // The window before its scene: a host may still talk to the scene it shows.
+  FRetiredHost.reset();
+  FRetiredScene.reset();
+  FParentScene->Layout();
+  TvgVisualObject* target = PlacementTarget ? PlacementTarget : parent->AsVisual();
+  TvgRect t = target ? target->AbsoluteRect() : TvgRect{};
+  TvgSceneHost* parentHost = FParentScene->Host();
+  TvgPoint cursor{};
+  if (parentHost) {
+    TvgPoint origin = parentHost->ClientToScreen({0, 0});
+    t = t.Offset(origin.X, origin.Y);
+    cursor = parentHost->CursorPos();
+  }
+  FScreenRect = PlacementRect(Placement, t, cursor, Width(), Height(), HorizontalOffset, VerticalOffset);
+  ModalResult = mrNone;
+
+  FPopupScene = std::make_unique<TvgScene>();
+  FPopupScene->SetStyle(FStyle ? FStyle : FParentScene->Style());
+  FPopupScene->Transparency = true;
+  // Empty parts of a popup are part of it, not a handle to move the window by.
+  FPopupScene->AllowDrag = false;
+  FPopupScene->SetSize(Width(), Height());
+  FPopupScene->SetExternalRoot(this);
+  if (parentHost) {
+    FPopupHost = parentHost->CreatePopupHost(*FPopupScene, FScreenRect);
+    FPopupScene->SetHost(FPopupHost.get());
+  }
+  FParentScene->PopupOpened(this);
+}
+
+void TvgPopup::Retire() {
+  FRetiredHost.reset();
+  FRetiredScene.reset();
+  FRetiredScene = std::move(FPopupScene);
+  FRetiredHost = std::move(FPopupHost);
+  if (FRetiredHost) FRetiredHost->Hide();
+  FRetiredScene->SetExternalRoot(nullptr);
+}
+
+void TvgPopup::SetIsOpen(bool AOpen) {
+  if (AOpen) {
+    Popup();
+    return;
+  }
+  if (!IsOpen()) return;
+  if (FParentScene) FParentScene->PopupClosed(this);
+  Retire();
+  if (OnClosePopup) OnClosePopup(this);
+}
+
+int TvgPopup::ShowModal() {
+  Popup();
+  if (!IsOpen()) return mrCancel;
+  TvgSceneHost* host = FPopupHost ? FPopupHost.get() : FParentScene->Host();
+  if (!host) {
+    SetIsOpen(false);
+    return mrCancel;
+  }
+  std::shared_ptr<bool> alive = FAlive;
+  host->RunModal([this, alive] { return !*alive || !IsOpen() || ModalResult != mrNone; });
+  if (!*alive) return mrCancel;
+  int result = ModalResult == mrNone ? mrCancel : ModalResult;
+  SetIsOpen(false);
+  return result;
+}
+
+void TvgPopup::KeyDown(uint16_t& AKey, char32_t& AKeyChar, TvgShiftState AShift) {
+  TvgVisualObject::KeyDown(AKey, AKeyChar, AShift);
+  if (AKey == vgKeyEscape) {
+    AKey = 0;
+    ModalResult = mrCancel;
+    SetIsOpen(false);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// TvgMessagePopup
+
+int TvgMessagePopup::ModalResultOf(TvgMsgDlgBtn AButton) {
+  switch (AButton) {
+    case vgMbYes: return mrYes;
+    case vgMbNo: return mrNo;
+    case vgMbOK: return mrOk;
+    case vgMbCancel: return mrCancel;
+    case vgMbAbort: return mrAbort;
+    case vgMbRetry: return mrRetry;
+    case vgMbIgnore: return mrIgnore;
+    case vgMbAll: return mrAll;
+    case vgMbNoToAll: return mrNoToAll;
+    case vgMbYesToAll: return mrYesToAll;
+  }
+  return mrNone;
+}
+
+const char* TvgMessagePopup::CaptionOf(TvgMsgDlgBtn AButton) {
+  switch (AButton) {
+    case vgMbYes: return "Yes";
+    case vgMbNo: return "No";
+    case vgMbOK: return "OK";
+    case vgMbCancel: return "Cancel";
+    case vgMbAbort: return "Abort";
+    case vgMbRetry: return "Retry";
+    case vgMbIgnore: return "Ignore";
+    case vgMbAll: return "All";
+    case vgMbNoToAll: return "No to All";
+    case vgMbYesToAll: return "Yes to All";
+  }
+  return "";
+}
+
+namespace {
+constexpr float kMsgWidth = 360;
+constexpr float kMsgMargin = 16;
+constexpr float kMsgCaptionHeight = 20;
+constexpr float kMsgIconSize = 32;
+constexpr float kMsgButtonWidth = 80;
+constexpr float kMsgButtonHeight = 24;
+}  // namespace
+
+void TvgMessagePopup::Build(const std::string& ACaption, const std::string& AText, TvgMsgDlgType AType,
+                            const std::vector<TvgMsgDlgBtn>& AButtons, TvgResources* AStyle) {
+  FStyle = AStyle;
+  DeleteChildren();
+  FButtons.clear();
+  StaysOpen = true;
+
+  auto* frame = Add<TvgControl>();
+  frame->Name = "MessageFrame";
+  frame->SetResource("messagepopupstyle");
+  frame->SetAlign(vaClient);
+  frame->HitTest = true;  // clicks on the box stay in the box
+  frame->CanFocus = false;
+  frame->SetMargins({kMsgMargin, 12, kMsgMargin, 12});
+
+  auto* caption = frame->Add<TvgLabel>();
+  caption->Name = "MessageCaption";
+  caption->SetAutoTranslate(false);
+  caption->SetText(ACaption);
+  TvgFont bold;
+  bold.Style = vgFontBold;
+  caption->SetFont(bold);
+  caption->SetHeight(kMsgCaptionHeight);
+  caption->SetAlign(vaTop);
+
+  auto* buttons = frame->Add<TvgLayout>();
+  buttons->Name = "MessageButtons";
+  buttons->HitTest = false;
+  buttons->SetHeight(kMsgButtonHeight);
+  buttons->SetAlign(vaBottom);
+  // Right-aligned siblings line up from the right by their place: give them rising places so
+  // they read left to right in the order given.
+  for (size_t i = 0; i < AButtons.size(); ++i) {
+    auto* b = buttons->Add<TvgButton>();
+    b->SetBounds(static_cast<float>(i) * (kMsgButtonWidth + 8), 0, kMsgButtonWidth, kMsgButtonHeight);
+    b->SetText(CaptionOf(AButtons[i]));
+    b->ModalResult = ModalResultOf(AButtons[i]);
+    b->SetPadding({8, 0, 0, 0});
+    b->SetAlign(vaRight);
+    FButtons.push_back({AButtons[i], b});
+  }
+
+  auto* body = frame->Add<TvgLayout>();
+  body->HitTest = false;
+  body->SetAlign(vaClient);
+  body->SetPadding({0, 8, 0, 8});
+  if (AType != vgMsgCustom) {
+    auto* icon = body->Add<TvgMessageIcon>();
+    icon->Kind = AType;
+    icon->SetSize(kMsgIconSize, kMsgIconSize);
+    icon->SetPadding({0, 0, 8, 0});
+    icon->SetAlign(vaLeft);
+  }
+  auto* text = body->Add<TvgLabel>();
+  text->Name = "MessageText";
+  text->SetAutoTranslate(false);
+  text->SetWordWrap(true);
+  text->SetVertTextAlign(vgTextAlignNear);
+  text->SetText(AText);
+  text->SetAlign(vaClient);
+
+  // Tall enough for the wrapped text.
+  TvgScene* scene = Parent() ? Parent()->Scene() : nullptr;
+  float textWidth = kMsgWidth - 2 * kMsgMargin - (AType != vgMsgCustom ? kMsgIconSize + 8 : 0);
+  float textHeight = 0;
+  if (scene) textHeight = scene->MeasureCanvas().MeasureText(AText, text->Font(), textWidth, true).Height;
+  float bodyHeight = std::max(kMsgIconSize, std::ceil(textHeight));
+  SetSize(kMsgWidth, 12 + kMsgCaptionHeight + 8 + bodyHeight + 8 + kMsgButtonHeight + 12);
+}
+
+TvgButton* TvgMessagePopup::Button(TvgMsgDlgBtn AButton) const {
+  for (auto& [kind, button] : FButtons)
+    if (kind == AButton) return button;
+  return nullptr;
+}
+
+int TvgMessagePopup::Show(const std::string& ACaption, const std::string& AText, TvgMsgDlgType AType,
+                          const std::vector<TvgMsgDlgBtn>& AButtons, TvgResources* AStyle, TvgVisualObject* ATarget,
+                          TvgScene* ADisableScene) {
+  TvgScene* scene = ATarget ? ATarget->Scene() : nullptr;
+  if (!scene || !scene->Root()) return mrCancel;
+  // The popup lives in the target's scene while it is open, so it opens against the target.
+  auto* popup = scene->Root()->Add<TvgMessagePopup>();
+  popup->PlacementTarget = ATarget;
+  popup->Placement = vgPlacementBottomCenter;
+  popup->Build(ACaption, AText, AType, AButtons.empty() ? std::vector<TvgMsgDlgBtn>{vgMbOK} : AButtons, AStyle);
+  std::shared_ptr<bool> alive = popup->FAlive;
+  bool wasEnabled = ADisableScene && ADisableScene->Enabled();
+  if (ADisableScene) ADisableScene->SetEnabled(false);
+  int result = popup->ShowModal();
+  // When the window went away during the loop, so did the popup and its scene.
+  if (!*alive) return result;
+  if (ADisableScene) ADisableScene->SetEnabled(wasEnabled);
+  scene->Root()->RemoveObject(popup);
+  return result;
+}
+
+void TvgMessageIcon::Paint(TvgCanvas& ACanvas, const TvgRect& ARect, float AOpacity) {
+  float s = std::min(ARect.Width(), ARect.Height());
+  TvgRect r = TvgRect::FromSize(ARect.Left, ARect.Top, s, s);
+  TvgFont font;
+  font.Style = vgFontBold;
+  font.Size = s * 0.6f;
+  const char* mark = "!";
+  TvgColor markColor = vgColorWhite;
+  switch (Kind) {
+    case vgMsgWarning:
+      ACanvas.FillPolygon({{r.Left + s / 2, r.Top + 1}, {r.Right - 1, r.Bottom - 2}, {r.Left + 1, r.Bottom - 2}},
+                          TvgBrush::Solid(0xFFF2B600), AOpacity);
+      markColor = vgColorBlack;
+      r.Top += s * 0.15f;
+      break;
+    case vgMsgError: ACanvas.FillRect(r, s / 2, s / 2, TvgBrush::Solid(0xFFD83B3B), AOpacity); break;
+    case vgMsgInformation:
+      ACanvas.FillRect(r, s / 2, s / 2, TvgBrush::Solid(0xFF2F7FD8), AOpacity);
+      mark = "i";
+      break;
+    case vgMsgConfirmation:
+      ACanvas.FillRect(r, s / 2, s / 2, TvgBrush::Solid(0xFF2F7FD8), AOpacity);
+      mark = "?";
+      break;
+    case vgMsgCustom: return;
+  }
+  ACanvas.FillText(r, mark, font, TvgBrush::Solid(markColor), vgTextAlignCenter, vgTextAlignCenter, false, AOpacity);
+}
+
+}  // namespace vg

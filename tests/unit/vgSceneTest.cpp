@@ -1,0 +1,491 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "../fakes/FakeSceneHost.h"
+#include "platform/vg/vgControls.h"
+#include "platform/vg/vgPopup.h"
+#include "platform/vg/vgScene.h"
+#include "platform/vg/vgShapes.h"
+
+using namespace vg;
+
+namespace {
+
+// A scene with a fake window; the scene is declared first so the host goes first.
+struct SceneFixture : ::testing::Test {
+  TvgScene Scene;
+  fakes::TFakeSceneHost Host{&Scene};
+  TvgBackground* Root = Scene.CreateRoot<TvgBackground>();
+
+  SceneFixture() { Scene.SetSize(695, 534); }
+
+  template <class T>
+  T* Place(TvgObject* AParent, float AX, float AY, float AW, float AH, TvgAlign AAlign = vaNone) {
+    T* o = AParent->Add<T>();
+    o->SetBounds(AX, AY, AW, AH);
+    o->SetAlign(AAlign);
+    return o;
+  }
+};
+
+using SceneLayoutTest = SceneFixture;
+
+// The configurator's frame: padding of an aligned child, margins, and the order of siblings.
+TEST_F(SceneLayoutTest, AlignsTheWindowFrameLikeAForm) {
+  auto* back = Place<TvgRectangle>(Root, 0, 0, 10, 10, vaClient);
+  auto* inner = Place<TvgRectangle>(back, 0, 0, 10, 10, vaClient);
+  inner->SetPadding({37, 30, 38, 38});
+  auto* left = Place<TvgLayout>(inner, 0, 0, 161, 10, vaLeft);
+  auto* split = Place<TvgLayout>(inner, 200, 0, 5, 10, vaLeft);
+  auto* right = Place<TvgLayout>(inner, 0, 0, 10, 10, vaClient);
+  auto* top = Place<TvgLayout>(right, 0, 0, 10, 28, vaTop);
+  auto* bottom = Place<TvgLayout>(right, 0, 0, 10, 39, vaBottom);
+  auto* client = Place<TvgLayout>(right, 0, 0, 10, 10, vaClient);
+  // Right-aligned siblings keep their order from right to left by their places.
+  auto* close = Place<TvgLayout>(top, 400, 0, 36, 23, vaRight);
+  close->SetPadding({0, 0, 5, 5});
+  auto* minimize = Place<TvgLayout>(top, 300, 0, 31, 23, vaRight);
+  minimize->SetPadding({0, 0, 0, 5});
+  auto* language = Place<TvgPopupBox>(top, 100, 0, 90, 18, vaRight);
+  language->SetPadding({0, 5, 30, 5});
+  // Restore Defaults, Apply, Discard from left to right.
+  auto* cancel = Place<TvgLayout>(bottom, 400, 0, 100, 39, vaRight);
+  auto* ok = Place<TvgLayout>(bottom, 200, 0, 100, 39, vaRight);
+  auto* restore = Place<TvgLayout>(bottom, 0, 0, 133, 39, vaRight);
+  cancel->SetPadding({0, 0, 10, 0});
+  Scene.Layout();
+
+  struct Case {
+    TvgVisualObject* Object;
+    TvgRect Expected;
+  } cases[] = {
+      {inner, TvgRect::FromSize(37, 30, 620, 466)},
+      {left, TvgRect::FromSize(0, 0, 161, 466)},
+      {split, TvgRect::FromSize(161, 0, 5, 466)},
+      {right, TvgRect::FromSize(166, 0, 454, 466)},
+      {top, TvgRect::FromSize(0, 0, 454, 28)},
+      {bottom, TvgRect::FromSize(0, 427, 454, 39)},
+      {client, TvgRect::FromSize(0, 28, 454, 399)},
+      {close, TvgRect::FromSize(413, 0, 36, 23)},
+      {minimize, TvgRect::FromSize(382, 0, 31, 23)},
+      {language, TvgRect::FromSize(262, 5, 90, 18)},
+      {cancel, TvgRect::FromSize(344, 0, 100, 39)},
+      {ok, TvgRect::FromSize(244, 0, 100, 39)},
+      {restore, TvgRect::FromSize(111, 0, 133, 39)},
+  };
+  for (auto& c : cases) EXPECT_EQ(c.Object->BoundsRect(), c.Expected) << c.Object->ClassName();
+  EXPECT_EQ(close->AbsoluteRect(), TvgRect::FromSize(37 + 166 + 413, 30, 36, 23));
+
+  // A hidden child gives its room back; margins shrink the room of every child.
+  restore->SetVisible(false);
+  bottom->SetMargins({4, 0, 0, 0});
+  Scene.Layout();
+  EXPECT_EQ(cancel->BoundsRect(), TvgRect::FromSize(344, 0, 100, 39));
+  right->SetMargins({10, 0, 0, 0});
+  Scene.Layout();
+  EXPECT_EQ(top->BoundsRect(), TvgRect::FromSize(10, 0, 444, 28));
+  EXPECT_EQ(client->BoundsRect(), TvgRect::FromSize(10, 28, 444, 399));
+}
+
+using SceneHitTest = SceneFixture;
+
+TEST_F(SceneHitTest, FindsTheTopmostVisibleHitTestableObject) {
+  auto* panel = Place<TvgRectangle>(Root, 10, 10, 200, 100);
+  panel->HitTest = false;
+  auto* under = Place<TvgRectangle>(panel, 0, 0, 100, 100);
+  auto* over = Place<TvgRectangle>(panel, 50, 0, 100, 100);
+  auto* faded = Place<TvgRectangle>(Root, 300, 10, 100, 100);
+  auto* fadedChild = Place<TvgRectangle>(faded, 10, 10, 20, 20);
+  auto* clip = Place<TvgRectangle>(Root, 300, 200, 50, 50);
+  clip->ClipChildren = true;
+  clip->HitTest = false;
+  auto* clipped = Place<TvgRectangle>(clip, 40, 0, 40, 40);
+  auto* button = Place<TvgButton>(Root, 10, 300, 80, 24);
+
+  struct Case {
+    TvgPoint At;
+    TvgVisualObject* Expected;
+    const char* Why;
+  } cases[] = {
+      {{20, 20}, under, "only the lower sibling here"},
+      {{70, 20}, over, "the later sibling lies on top"},
+      {{205, 20}, nullptr, "no hit test on the panel itself"},
+      {{315, 25}, fadedChild, "visible child"},
+      {{345, 210}, clipped, "the part of a clipped child inside its parent"},
+      {{360, 210}, nullptr, "the part of a clipped child outside its parent"},
+      {{50, 310}, button, "a control, never its style's parts"},
+      {{600, 500}, nullptr, "the root does not count when it has no hit test"},
+  };
+  Root->HitTest = false;
+  for (auto& c : cases) EXPECT_EQ(Scene.ObjectAtPoint(c.At), c.Expected) << c.Why;
+
+  faded->SetOpacity(0);
+  EXPECT_EQ(Scene.ObjectAtPoint({315, 25}), nullptr) << "a transparent parent hides its children from input";
+  faded->SetOpacity(0.5f);
+  fadedChild->SetVisible(false);
+  EXPECT_EQ(Scene.ObjectAtPoint({315, 25}), faded);
+  over->SetVisible(false);
+  EXPECT_EQ(Scene.ObjectAtPoint({70, 20}), under);
+}
+
+using SceneInputTest = SceneFixture;
+
+TEST_F(SceneInputTest, RoutesHoverPressCaptureAndClick) {
+  Root->HitTest = false;
+  auto* a = Place<TvgButton>(Root, 10, 10, 80, 24);
+  auto* b = Place<TvgButton>(Root, 200, 10, 80, 24);
+  std::vector<std::string> log;
+  a->OnMouseEnter = [&](TvgObject*) { log.push_back("enter a"); };
+  a->OnMouseLeave = [&](TvgObject*) { log.push_back("leave a"); };
+  a->OnClick = [&](TvgObject*) { log.push_back("click a"); };
+  a->OnMouseMove = [&](TvgObject*, TvgShiftState, float x, float) { log.push_back("move a " + std::to_string(int(x))); };
+  b->OnClick = [&](TvgObject*) { log.push_back("click b"); };
+  b->OnMouseEnter = [&](TvgObject*) { log.push_back("enter b"); };
+
+  Scene.MouseMove(0, 20, 20);
+  Scene.MouseDown(mbLeft, ssLeft, 20, 20);
+  EXPECT_TRUE(Host.Captured);
+  EXPECT_TRUE(a->IsPressing());
+  // Dragging off the pressed button keeps its capture; it is no longer hovered, and b is not.
+  Scene.MouseMove(ssLeft, 220, 20);
+  EXPECT_FALSE(a->IsMouseOver());
+  EXPECT_FALSE(b->IsMouseOver());
+  Scene.MouseUp(mbLeft, 0, 220, 20);  // released off it: no click
+  EXPECT_FALSE(Host.Captured);
+  EXPECT_TRUE(b->IsMouseOver());
+  fakes::ClickAt(Scene, a);
+  EXPECT_EQ(log, (std::vector<std::string>{"enter a", "move a 10", "leave a", "move a 210", "enter b", "enter a",
+                                           "move a 40", "click a"}));
+  EXPECT_EQ(Scene.Focused(), a);
+  EXPECT_EQ(Host.DragCalls, 0);
+}
+
+TEST_F(SceneInputTest, DragsTheWindowOnlyFromEmptyAreas) {
+  auto* back = Place<TvgRectangle>(Root, 0, 0, 10, 10, vaClient);
+  back->HitTest = false;
+  Root->HitTest = false;
+  auto* label = Place<TvgLabel>(back, 10, 100, 100, 20);
+  auto* button = Place<TvgButton>(back, 10, 10, 80, 24);
+  auto* disabled = Place<TvgButton>(back, 200, 10, 80, 24);
+  disabled->SetEnabled(false);
+  int disabledClicks = 0;
+  disabled->OnClick = [&](TvgObject*) { ++disabledClicks; };
+
+  struct Case {
+    TvgPoint At;
+    TvgMouseButton Button;
+    int Drags;
+  } cases[] = {
+      {{400, 400}, mbLeft, 1},   // the frame
+      {{20, 105}, mbLeft, 1},    // a label takes no input
+      {{20, 20}, mbLeft, 0},     // a control
+      {{210, 20}, mbLeft, 0},    // a disabled control swallows the press
+      {{400, 400}, mbRight, 0},  // only the left button moves windows
+  };
+  for (auto& c : cases) {
+    Host.DragCalls = 0;
+    Scene.MouseDown(c.Button, 0, c.At.X, c.At.Y);
+    Scene.MouseUp(c.Button, 0, c.At.X, c.At.Y);
+    EXPECT_EQ(Host.DragCalls, c.Drags) << c.At.X << "," << c.At.Y;
+  }
+  EXPECT_EQ(disabledClicks, 0);
+  (void)label;
+  (void)button;
+
+  Host.DragCalls = 0;
+  Scene.SetEnabled(false);
+  Scene.MouseDown(mbLeft, 0, 400, 400);
+  EXPECT_EQ(Host.DragCalls, 0) << "a disabled scene takes no input at all";
+}
+
+TEST_F(SceneInputTest, KeysGoToTheFocusedControlAndHandlersCanSwallowThem) {
+  auto* box = Place<TvgPopupBox>(Root, 10, 10, 90, 18);
+  box->SetItems({"English", "简体中文", "繁體中文"});
+  int changes = 0;
+  box->OnChange = [&](TvgObject*) { ++changes; };
+  box->SetFocus();
+  uint16_t key = vgKeyDown;
+  char32_t ch = 0;
+  Scene.KeyDown(key, ch, 0);
+  EXPECT_EQ(box->ItemIndex(), 0);
+  EXPECT_EQ(changes, 1);
+
+  // The language box's handler zeroes every key, so nothing changes the language.
+  box->OnKeyDown = [](TvgObject*, uint16_t& k, char32_t& c, TvgShiftState) { k = 0, c = 0; };
+  for (uint16_t k : {vgKeyDown, vgKeyUp, vgKeyReturn, vgKeySpace}) {
+    key = k;
+    Scene.KeyDown(key, ch, 0);
+  }
+  EXPECT_EQ(box->ItemIndex(), 0);
+  EXPECT_EQ(changes, 1);
+  EXPECT_FALSE(box->IsOpen());
+
+  auto* button = Place<TvgButton>(Root, 10, 100, 80, 24);
+  int clicks = 0;
+  button->OnClick = [&](TvgObject*) { ++clicks; };
+  button->SetFocus();
+  key = vgKeyReturn;
+  Scene.KeyDown(key, ch, 0);
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(SceneInputTest, DoubleClickAndWheelReachTheRightObjects) {
+  auto* list = Place<TvgRectangle>(Root, 10, 10, 100, 60);
+  auto* image = Place<TvgImage>(list, 0, -50, 102, 172);
+  int dbl = 0, wheel = 0;
+  image->OnDblClick = [&](TvgObject*) { ++dbl; };
+  list->OnMouseWheel = [&](TvgObject*, TvgShiftState, int delta, bool& handled) {
+    wheel += delta;
+    handled = true;
+  };
+  Scene.MouseDown(mbLeft, ssLeft, 20, 20);
+  Scene.MouseUp(mbLeft, 0, 20, 20);
+  Scene.MouseDown(mbLeft, ssLeft | ssDouble, 20, 20);
+  Scene.MouseUp(mbLeft, 0, 20, 20);
+  EXPECT_EQ(dbl, 1);
+  // The image takes no wheel, so its parent gets it.
+  EXPECT_TRUE(Scene.MouseWheel(0, -120, 20, 20));
+  EXPECT_EQ(wheel, -120);
+}
+
+TEST_F(SceneInputTest, ForgetsObjectsThatGoAwayWhileHoveredOrCaptured) {
+  auto* button = Place<TvgButton>(Root, 10, 10, 80, 24);
+  button->OnMouseDown = [&](TvgObject*, TvgMouseButton, TvgShiftState, float, float) {
+    Root->RemoveObject(button);  // destroyed here
+  };
+  Scene.MouseMove(0, 20, 20);
+  ASSERT_EQ(Scene.Hovered(), button);
+  Scene.MouseDown(mbLeft, ssLeft | ssDouble, 20, 20);
+  EXPECT_EQ(Scene.Hovered(), nullptr);
+  EXPECT_EQ(Scene.Captured(), nullptr);
+  EXPECT_FALSE(Host.Captured);
+  Scene.MouseUp(mbLeft, 0, 20, 20);
+  Scene.MouseMove(0, 25, 25);
+}
+
+TEST_F(SceneInputTest, HoverRepaintsOnlyTheButtonsThatChange) {
+  TvgTestCanvas canvas;
+  auto* a = Place<TvgBitmapStateButton>(Root, 10, 10, 80, 24);
+  auto* b = Place<TvgBitmapStateButton>(Root, 400, 300, 80, 24);
+  for (auto* button : {a, b}) {
+    button->Bitmap.SetSize(80, 24);
+    button->BitmapHot.SetSize(80, 24);
+    button->BitmapDown.SetSize(80, 24);
+  }
+  Scene.Paint(canvas);
+  ASSERT_TRUE(Scene.InvalidRects().empty());
+
+  Scene.MouseMove(0, 20, 20);
+  EXPECT_EQ(a->State(), vgStateHot);
+  EXPECT_EQ(&a->CurrentBitmap(), &a->BitmapHot);
+  Scene.MouseMove(0, 410, 310);
+  EXPECT_EQ(a->State(), vgStateNormal);
+  EXPECT_EQ(b->State(), vgStateHot);
+  ASSERT_EQ(Scene.InvalidRects().size(), 2u);
+  EXPECT_LT(Scene.InvalidArea(), 2 * 84 * 28 + 1);
+  canvas.Ops.clear();
+  Scene.Paint(canvas);
+  EXPECT_EQ(canvas.CountIn(TvgRect::FromSize(150, 100, 200, 150)), 0u) << "nothing between them is drawn";
+  EXPECT_GT(canvas.CountIn(b->AbsoluteRect()), 0u);
+
+  Scene.MouseDown(mbLeft, ssLeft, 410, 310);
+  EXPECT_EQ(&b->CurrentBitmap(), &b->BitmapDown);
+  b->StaysPressed = true;
+  Scene.MouseUp(mbLeft, 0, 410, 310);
+  Scene.MouseMove(0, 600, 500);
+  EXPECT_EQ(b->State(), vgStateDown) << "a button that stays pressed shows it";
+}
+
+// ---------------------------------------------------------------------------------------------
+
+using SceneStyleTest = SceneFixture;
+
+TEST_F(SceneStyleTest, ControlsCloneTheirStyleAndFindItsParts) {
+  TvgResources skin;
+  auto style = std::make_unique<TvgLayout>();
+  style->StyleName = "MyButton2";
+  auto* bg = style->Add<TvgRectangle>();
+  bg->StyleName = "background";
+  bg->SetAlign(vaClient);
+  bg->Fill = TvgBrush::Solid(0xFF102030);
+  auto* text = style->Add<TvgText>();
+  text->StyleName = "text";
+  text->SetAlign(vaClient);
+  text->Fill = TvgBrush::Solid(0xFFFFFFFF);
+  TvgObject* tmpl = skin.AddStyle(std::move(style));
+  Scene.SetStyle(&skin);
+
+  auto* apply = Place<TvgButton>(Root, 10, 10, 100, 39);
+  apply->SetResource("MyButton2");
+  apply->SetText("Apply");
+  auto* discard = Place<TvgButton>(Root, 120, 10, 100, 39);
+  discard->SetResource("MyButton2");
+  auto* unknown = Place<TvgButton>(Root, 240, 10, 100, 39);
+  unknown->SetResource("NoSuchStyle");
+  Scene.Layout();
+
+  auto* applyText = dynamic_cast<TvgText*>(apply->FindStyleResource("text"));
+  ASSERT_NE(applyText, nullptr);
+  EXPECT_NE(applyText, text) << "a copy, not the template";
+  EXPECT_NE(applyText, discard->FindStyleResource("text"));
+  EXPECT_EQ(applyText->Text(), "Apply");
+  EXPECT_EQ(applyText->Fill.Color, 0xFFFFFFFFu);
+  EXPECT_EQ(applyText->BoundsRect(), TvgRect::FromSize(0, 0, 100, 39)) << "the copy fills the control";
+  EXPECT_TRUE(applyText->IsStyleElement());
+  EXPECT_EQ(apply->FindStyleResource("background")->AsVisual()->AbsoluteRect(), apply->AbsoluteRect());
+  bg->Fill.Color = 0xFFFF0000;
+  EXPECT_EQ(dynamic_cast<TvgRectangle*>(apply->FindStyleResource("background"))->Fill.Color, 0xFF102030u);
+  ASSERT_NE(unknown->FindStyleResource("text"), nullptr) << "an unknown style name falls back to the default look";
+  EXPECT_EQ(unknown->FindStyleResource("background")->AsVisual()->ClassName(), "TvgRectangle");
+
+  // New resources restyle every control; the clone of a control does not copy its style.
+  TvgResources other;
+  auto plain = std::make_unique<TvgLayout>();
+  plain->StyleName = "MyButton2";
+  plain->Add<TvgText>()->StyleName = "text";
+  other.AddStyle(std::move(plain));
+  Scene.SetStyle(&other);
+  Scene.Layout();
+  EXPECT_EQ(apply->FindStyleResource("background"), nullptr);
+  EXPECT_EQ(dynamic_cast<TvgText*>(apply->FindStyleResource("text"))->Text(), "Apply");
+  auto copy = apply->Clone();
+  EXPECT_EQ(copy->ChildrenCount(), 0u);
+  EXPECT_EQ(dynamic_cast<TvgButton*>(copy.get())->Text(), "Apply");
+  EXPECT_EQ(Scene.Root()->FindName(""), nullptr);
+  (void)tmpl;
+}
+
+TEST_F(SceneStyleTest, TextsFollowTheActiveLanguage) {
+  std::map<std::string, std::string> zh = {{"Apply", "应用"}, {"Key Assignment", "按键设置"}};
+  auto* apply = Place<TvgButton>(Root, 10, 10, 100, 39);
+  apply->SetText("Apply");
+  auto* group = Place<TvgGroupBox>(Root, 10, 100, 300, 200);
+  group->SetText("Key Assignment");
+  auto* name = Place<TvgLabel>(Root, 10, 400, 100, 20);
+  name->SetText("Apply");
+  name->SetAutoTranslate(false);
+  TvgTestCanvas canvas;
+  Scene.Paint(canvas);
+  EXPECT_EQ(canvas.Texts(), (std::vector<std::string>{"Apply", "Key Assignment", "Apply"}));
+
+  SetSceneTranslator([&](const std::string& s) { return zh.count(s) ? zh[s] : s; });
+  EXPECT_FALSE(Scene.InvalidRects().empty()) << "a language change repaints the scene";
+  canvas.Ops.clear();
+  Scene.Paint(canvas);
+  EXPECT_EQ(canvas.Texts(), (std::vector<std::string>{"应用", "按键设置", "Apply"}));
+  zh["Apply"] = "套用";
+  RetranslateScenes();
+  canvas.Ops.clear();
+  Scene.Paint(canvas);
+  EXPECT_EQ(canvas.Texts().front(), "套用");
+  SetSceneTranslator(nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+using ScenePopupTest = SceneFixture;
+
+TEST_F(ScenePopupTest, MessagePopupReturnsTheButtonPressedAndDisablesTheScene) {
+  auto* target = Place<TvgLabel>(Root, -1, 30, 695, 15);
+  struct Case {
+    TvgMsgDlgBtn Press;
+    int Expected;
+  } cases[] = {{vgMbYes, mrYes}, {vgMbNo, mrNo}};
+  for (auto& c : cases) {
+    bool sceneWasEnabled = true;
+    *Host.ModalAction = [&](TvgScene& popupScene) {
+      sceneWasEnabled = Scene.Enabled();
+      auto* popup = dynamic_cast<TvgMessagePopup*>(popupScene.Root());
+      ASSERT_NE(popup, nullptr);
+      ASSERT_EQ(popup->FindName("MessageText")->ClassName(), "TvgLabel");
+      fakes::ClickAt(popupScene, popup->Button(c.Press));
+    };
+    int result = TvgMessagePopup::Show("Warning", "Discard the changes?", vgMsgWarning, {vgMbYes, vgMbNo}, nullptr,
+                                       target, &Scene);
+    EXPECT_EQ(result, c.Expected);
+    EXPECT_FALSE(sceneWasEnabled);
+    EXPECT_TRUE(Scene.Enabled());
+    EXPECT_EQ(Root->ChildrenCount(), 1u) << "the popup is gone afterwards";
+  }
+
+  // Placed below the centre of its target, on screen; Escape cancels.
+  TvgRect placed;
+  bool yesLeftOfNo = false;
+  *Host.ModalAction = [&](TvgScene& popupScene) {
+    auto* popup = dynamic_cast<TvgMessagePopup*>(popupScene.Root());
+    placed = popup->ScreenRect();
+    yesLeftOfNo = popup->Button(vgMbYes)->AbsoluteRect().Right <= popup->Button(vgMbNo)->AbsoluteRect().Left;
+    uint16_t key = vgKeyEscape;
+    char32_t ch = 0;
+    popupScene.KeyDown(key, ch, 0);
+  };
+  EXPECT_EQ(TvgMessagePopup::Show("Warning", "Text", vgMsgWarning, {vgMbYes, vgMbNo}, nullptr, target, &Scene), mrCancel);
+  EXPECT_TRUE(yesLeftOfNo);
+  EXPECT_EQ(placed.Top, 200 + 45);
+  EXPECT_NEAR(placed.Left + placed.Width() / 2, 100 - 1 + 695 / 2.0f, 0.5f);
+  EXPECT_TRUE(Host.Popups->back() != nullptr);
+
+  // Clicks on the disabled main scene change nothing while it is open.
+  auto* button = Place<TvgButton>(Root, 10, 100, 80, 24);
+  int clicks = 0;
+  button->OnClick = [&](TvgObject*) { ++clicks; };
+  *Host.ModalAction = [&](TvgScene& popupScene) {
+    fakes::ClickAt(Scene, button);
+    fakes::ClickAt(popupScene, dynamic_cast<TvgMessagePopup*>(popupScene.Root())->Button(vgMbOK));
+  };
+  EXPECT_EQ(TvgMessagePopup::Show("Note", "Text", vgMsgWarning, {vgMbOK}, nullptr, target, &Scene), mrOk);
+  EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(ScenePopupTest, PopupBoxOpensItsListAndTakesTheChosenItem) {
+  auto* box = Place<TvgPopupBox>(Root, 300, 5, 90, 18);
+  box->SetItems({"English", "简体中文", "繁體中文"});
+  std::vector<int> changes;
+  box->OnChange = [&](TvgObject*) { changes.push_back(box->ItemIndex()); };
+  fakes::ClickAt(Scene, box);
+  ASSERT_TRUE(box->IsOpen());
+  fakes::TFakeSceneHost* list = Host.Popups->back();
+  EXPECT_EQ(list->ScreenRect, TvgRect::FromSize(400, 223, 90, 3 * 19 + 2)) << "below the box, on screen";
+  TvgScene& listScene = *box->Popup()->PopupScene();
+  auto* second = listScene.ObjectAtPoint({20, 1 + 19 + 5});
+  ASSERT_NE(second, nullptr);
+  fakes::ClickAt(listScene, second);
+  EXPECT_FALSE(box->IsOpen());
+  EXPECT_TRUE(list->Hidden);
+  EXPECT_EQ(changes, (std::vector<int>{1}));
+  EXPECT_EQ(dynamic_cast<TvgText*>(box->FindStyleResource("text"))->Text(), "简体中文");
+
+  // A click elsewhere closes an open list; out-of-range indexes are ignored.
+  fakes::ClickAt(Scene, box);
+  ASSERT_TRUE(box->IsOpen());
+  Scene.MouseDown(mbLeft, ssLeft, 600, 400);
+  EXPECT_FALSE(box->IsOpen());
+  box->SetItemIndex(3);
+  box->SetItemIndex(-2);
+  EXPECT_EQ(box->ItemIndex(), 1);
+  box->Clear();
+  EXPECT_EQ(box->ItemIndex(), -1);
+  EXPECT_EQ(changes.size(), 1u);
+}
+
+TEST(SceneTypesTest, ParsesColoursAndCutsPictures) {
+  TvgColor c = 0;
+  EXPECT_TRUE(TryParseColor("#A7000000", c));
+  EXPECT_EQ(c, 0xA7000000u);
+  EXPECT_TRUE(TryParseColor("#4F4E4E", c));
+  EXPECT_EQ(c, 0xFF4F4E4Eu);
+  for (const char* bad : {"", "#", "A7000000", "#A70000001", "#GG000000"}) EXPECT_FALSE(TryParseColor(bad, c)) << bad;
+
+  TvgBitmap b(4, 2);
+  b.SetPixel(3, 1, 0xFF112233);
+  EXPECT_EQ(b.Slice(2, 0, 10, 10).Width(), 2) << "cut to the picture";
+  EXPECT_EQ(b.Slice(2, 0, 10, 10).Pixel(1, 1), 0xFF112233u);
+  EXPECT_TRUE(b.Slice(5, 0, 2, 2).IsEmpty());
+  EXPECT_TRUE(TvgBitmap(-1, 5).IsEmpty());
+  EXPECT_EQ(b.Pixel(-1, 0), 0u);
+  EXPECT_FALSE(b.LoadFromFile("/nonexistent.png"));
+  EXPECT_TRUE(b.IsEmpty());
+}
+
+}  // namespace
