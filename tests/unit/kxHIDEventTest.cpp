@@ -107,3 +107,47 @@ TEST_F(HIDEventTest, DestructionEndsNotificationsAndTheTimer) {
 }
 
 }  // namespace
+
+#include "device/kxDeviceHost.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Headless.h"
+
+namespace {
+
+// The notifier on the application framework: the posted change and the start tick come
+// through the message loop like every other message.
+TEST(HIDEventOnFrameworkTest, PostedChangeAndStartTickArriveThroughTheLoop) {
+  auto& ws = vcl::HeadlessWidgetSet();
+  ws.Reset();
+  kovra::TWidgetSetDeviceHost host;
+  fakes::FakeDeviceNotifications notifications;
+  int arrivals = 0, changes = 0;
+  {
+    kovra::TkxHIDEvent event(nullptr, host, notifications);
+    event.OnDeviceArrival = [&](vcl::TComponent*) { ++arrivals; };
+    event.OnDeviceChange = [&](vcl::TComponent*) { ++changes; };
+    ASSERT_NE(ws.Window(event.WindowHandle()), nullptr);
+    EXPECT_FALSE(ws.Window(event.WindowHandle())->Visible);
+    vcl::Application.ProcessMessages();
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(arrivals, 0);
+    ws.AdvanceTime(kovra::DeviceStartDelayMs - 1);
+    vcl::Application.ProcessMessages();
+    EXPECT_EQ(arrivals, 0);
+    ws.AdvanceTime(1);
+    vcl::Application.ProcessMessages();
+    ws.AdvanceTime(10 * kovra::DeviceStartDelayMs);
+    vcl::Application.ProcessMessages();
+    EXPECT_EQ(arrivals, 1);  // once only
+
+    os::TDeviceBroadcastHeader header{32, os::DeviceTypeInterface, 0};
+    EXPECT_EQ(ws.Send(event.WindowHandle(), os::DeviceChangeMessage, os::DeviceEvent::Arrival,
+                      reinterpret_cast<intptr_t>(&header)), 1);
+    EXPECT_EQ(arrivals, 2);
+  }
+  EXPECT_TRUE(ws.Windows().empty());
+  EXPECT_EQ(ws.ActiveTimers(), 0u);
+  ws.Reset();
+}
+
+}  // namespace

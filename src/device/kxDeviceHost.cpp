@@ -1,0 +1,118 @@
+#include "device/kxDeviceHost.h"
+
+#include "platform/os/Debug.h"
+#include "platform/vcl/WidgetSet.h"
+
+#ifdef _WIN32
+#include "platform/os/win32/Win32Device.h"
+#endif
+
+namespace kovra {
+
+class TWidgetSetDeviceHost::TSink : public vcl::IWindowSink {
+ public:
+  explicit TSink(TWindowProc AProc) : FProc(std::move(AProc)) {}
+  void WindowMessage(vcl::TMessage& AMessage) override {
+    if (AMessage.Msg == os::DeviceChangeMessage) {
+      FProc(AMessage.Msg, AMessage.WParam, AMessage.LParam);
+      AMessage.Result = 1;  // grants whatever a broadcast asks
+      return;
+    }
+    vcl::WidgetSet().DefaultHandler(Handle, AMessage);
+  }
+  vcl::THandle Handle = 0;
+
+ private:
+  TWindowProc FProc;
+};
+
+TWidgetSetDeviceHost::TWidgetSetDeviceHost() = default;
+
+TWidgetSetDeviceHost::~TWidgetSetDeviceHost() {
+  for (auto& [window, sink] : FWindows) vcl::WidgetSet().DestroyWnd(window);
+}
+
+uintptr_t TWidgetSetDeviceHost::AllocateHWnd(TWindowProc AOnMessage) {
+  auto sink = std::make_unique<TSink>(std::move(AOnMessage));
+  vcl::TWindowParams params;
+  params.ClassName = "TkxHIDEventWindow";
+  params.BorderStyle = vcl::TBorderStyle::None;
+  params.SystemMenu = false;
+  params.MinimizeBox = false;
+  params.OwnedByApplication = false;
+  const vcl::THandle window = vcl::WidgetSet().CreateWnd(params, sink.get());
+  if (!window) return 0;
+  sink->Handle = window;
+  FWindows[window] = std::move(sink);
+  return window;
+}
+
+void TWidgetSetDeviceHost::DeallocateHWnd(uintptr_t AWindow) {
+  auto it = FWindows.find(AWindow);
+  if (it == FWindows.end()) return;
+  vcl::WidgetSet().DestroyWnd(AWindow);
+  FWindows.erase(it);
+}
+
+void TWidgetSetDeviceHost::PostMessage(uintptr_t AWindow, uint32_t AMsg, uintptr_t AWParam, intptr_t ALParam) {
+  vcl::WidgetSet().Post(AWindow, AMsg, AWParam, ALParam);
+}
+
+uintptr_t TWidgetSetDeviceHost::StartTimer(uint32_t AInterval, std::function<void()> AOnTimer) {
+  return vcl::WidgetSet().StartTimer(AInterval, std::move(AOnTimer));
+}
+
+void TWidgetSetDeviceHost::StopTimer(uintptr_t ATimer) { vcl::WidgetSet().StopTimer(ATimer); }
+
+void TWidgetSetDeviceHost::HandleException(const std::string& AMessage) {
+  os::DebugOutput("device-change handler: " + AMessage);
+}
+
+IDeviceEventHost& DeviceEventHost() {
+  static TWidgetSetDeviceHost host;
+  return host;
+}
+
+namespace {
+
+class TNoDeviceIo final : public os::IDeviceIo {
+ public:
+  os::TDeviceHandle Open(const std::string&, bool) override { return os::InvalidDeviceHandle; }
+  void Close(os::TDeviceHandle) override {}
+  uint32_t Control(os::TDeviceHandle, uint32_t, void*, uint32_t) override { return 6; }
+  os::TOverlappedOutcome OverlappedControl(os::TDeviceHandle, uint32_t, void*, uint32_t, void*, uint32_t) override {
+    return {false, 0, 6};
+  }
+  void CancelPending(os::TDeviceHandle) override {}
+};
+
+class TNoDeviceSetup final : public os::IDeviceSetup {
+ public:
+  bool Bind() override { return false; }
+  void Release() override {}
+  std::string HidGuid() override { return {}; }
+  std::optional<std::vector<os::TDeviceNodeInfo>> PresentDevices(const std::string&) override {
+    return std::nullopt;
+  }
+};
+
+class TNoDeviceNotifications final : public os::IDeviceNotifications {
+ public:
+  uintptr_t RegisterInterfaceClass(uintptr_t, const std::string&) override { return 0; }
+  void Unregister(uintptr_t) override {}
+};
+
+}  // namespace
+
+TDeviceServices PlatformDeviceServices() {
+#ifdef _WIN32
+  return {os::Win32DeviceIo(), os::Win32DeviceSetup(), os::Win32DeviceNotifications(), DeviceEventHost()};
+#else
+  static TNoDeviceIo io;
+  static TNoDeviceSetup setup;
+  static TNoDeviceNotifications notifications;
+  return {io, setup, notifications, DeviceEventHost()};
+#endif
+}
+
+}  // namespace kovra

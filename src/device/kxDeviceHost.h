@@ -1,0 +1,36 @@
+#pragma once
+// The device components' window side on the application framework, and the device services
+// of this platform.
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include "device/kxHIDEvent.h"
+#include "device/kxStdCmd.h"
+
+namespace kovra {
+
+// Hidden windows and timers through the framework's widget set.
+class TWidgetSetDeviceHost : public IDeviceEventHost {
+ public:
+  TWidgetSetDeviceHost();
+  ~TWidgetSetDeviceHost() override;
+  uintptr_t AllocateHWnd(TWindowProc AOnMessage) override;
+  void DeallocateHWnd(uintptr_t AWindow) override;
+  void PostMessage(uintptr_t AWindow, uint32_t AMsg, uintptr_t AWParam, intptr_t ALParam) override;
+  uintptr_t StartTimer(uint32_t AInterval, std::function<void()> AOnTimer) override;
+  void StopTimer(uintptr_t ATimer) override;
+  void HandleException(const std::string& AMessage) override;
+
+ private:
+  class TSink;
+  std::map<uintptr_t, std::unique_ptr<TSink>> FWindows;
+};
+
+// The process's host on the framework.
+IDeviceEventHost& DeviceEventHost();
+// The real device services on Windows; elsewhere a system without devices (nothing opens,
+// nothing is present, registrations are refused).
+TDeviceServices PlatformDeviceServices();
+
+}  // namespace kovra
