@@ -160,10 +160,10 @@ void TKeyMappingExecutor::ComboKey(const TCOMBOKEYINFO& AKey) {
     uint16_t Bit;
     uint8_t VirtualKey;
   };
-  static constexpr TModifierKey Modifiers[] = {{Modifier::Ctrl, keymapping::VK_LCONTROL},
-                                               {Modifier::Shift, keymapping::VK_LSHIFT},
-                                               {Modifier::Alt, keymapping::VK_LMENU},
-                                               {Modifier::Win, keymapping::VK_LWIN}};
+  static constexpr TModifierKey Modifiers[] = {{Modifier::Ctrl, keymapping::CtrlKey},
+                                               {Modifier::Shift, keymapping::ShiftKey},
+                                               {Modifier::Alt, keymapping::AltKey},
+                                               {Modifier::Win, keymapping::WinKey}};
   const THeldInput k1 = Key(static_cast<uint8_t>(AKey.nKeyValue1), false);
   const THeldInput k2 = Key(static_cast<uint8_t>(AKey.nKeyValue2), false);
   const bool hasK2 = AKey.nKeyValue2 != 0;

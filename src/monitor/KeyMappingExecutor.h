@@ -26,10 +26,12 @@ inline constexpr uint32_t KeyStepDelayMs = 20;
 inline constexpr int32_t WheelNotch = 120;
 inline constexpr int64_t AbsoluteScale = 65535;
 inline constexpr int32_t HIDLookupMarker = ExtendedMarkerExtended;  // 225
-inline constexpr uint8_t VK_LCONTROL = 162;
-inline constexpr uint8_t VK_LSHIFT = 160;
-inline constexpr uint8_t VK_LMENU = 164;
-inline constexpr uint8_t VK_LWIN = 91;
+// The left-hand modifier keys a combination presses (not named VK_* so as not to meet the
+// macros of the Win32 headers).
+inline constexpr uint8_t CtrlKey = 162;
+inline constexpr uint8_t ShiftKey = 160;
+inline constexpr uint8_t AltKey = 164;
+inline constexpr uint8_t WinKey = 91;
 // A macro wheel step whose nKeyValue is this turns the wheel down; any other value turns it up.
 inline constexpr uint8_t MacroWheelDownValue = 255;
 }  // namespace keymapping
@@ -47,8 +49,8 @@ class TKeyMappingExecutor {
   void Execute(uintptr_t AWParam, intptr_t ALParam);
 
   // Releases, newest first, every key and mouse button the executor has pressed and not yet
-  // released: keys and buttons that follow a physical button, and keys a macro left down. For
-  // profile reload and program exit, so that nothing stays stuck.
+  // released: those that follow a physical button (single keys, mouse actions 1..5) and those a
+  // macro left down. For profile reload and program exit, so that nothing stays stuck.
   void ReleaseHeld();
   bool IsHolding() const { return !FHeld.empty(); }
 
