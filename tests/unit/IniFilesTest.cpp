@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,24 @@ TEST_F(IniFilesTest, UpdateKeepsCommentsOrderAndEncoding) {
   const auto written = os::ReadWholeFile(path);
   ASSERT_TRUE(written);
   EXPECT_EQ(*written, Utf16(u"; note\r\n[A]\r\nx=1\r\nz=3\r\n\r\n[B]\r\ny=2\r\n[C]\r\nw=4\r\n", true));
+}
+
+TEST_F(IniFilesTest, RandomBytesNeverBreakTheReader) {
+  std::mt19937 random(20261215);
+  const uint8_t alphabet[] = {'[', ']', '=', ';', '\r', '\n', '"', ' ', 'a', 'S', 0, 0xFF, 0xFE, 0xEF, 0xBB, 0xBF, 0xD8, 0x80};
+  for (int round = 0; round < 2000; ++round) {
+    std::vector<uint8_t> data(random() % 64);
+    for (auto& b : data) b = round % 2 ? alphabet[random() % sizeof alphabet] : static_cast<uint8_t>(random());
+    vcl::TIniFile ini(Path("none.ini"));
+    ini.SetContent(data);
+    std::vector<std::string> names, values;
+    ini.ReadSections(names);
+    for (const auto& name : names) {
+      ini.ReadSectionValues(name, values);
+      for (const auto& pair : values) EXPECT_NE(pair.find('='), std::string::npos);
+    }
+    ini.ReadInteger("S", "a", 0);
+  }
 }
 
 }  // namespace
