@@ -194,7 +194,11 @@ void TForm::SetMessageHandler(uint32_t AMsg, TMessageEvent AHandler) {
 
 void TForm::AddMessageHook(std::function<bool(TMessage&)> AHook) { FMessageHooks.push_back(std::move(AHook)); }
 
-void TForm::WindowMessage(TMessage& AMessage) { WndProc(AMessage); }
+void TForm::WindowMessage(THandle AHandle, TMessage& AMessage) {
+  // The window talks to the form while it is being created, before CreateWnd returns.
+  if (!FHandle) FHandle = AHandle;
+  WndProc(AMessage);
+}
 
 void TForm::WndProc(TMessage& AMessage) {
   for (size_t i = 0; i < FMessageHooks.size(); ++i)

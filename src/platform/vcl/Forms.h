@@ -119,7 +119,7 @@ class TForm : public TComponent, private IWindowSink {
   virtual bool CloseQuery();
 
  private:
-  void WindowMessage(TMessage& AMessage) override;
+  void WindowMessage(THandle AHandle, TMessage& AMessage) override;
   bool PostToSelf(uint32_t AMsg, uintptr_t AWParam, intptr_t ALParam);
   void DoClose(TCloseAction& AAction);
 

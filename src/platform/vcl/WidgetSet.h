@@ -28,7 +28,8 @@ enum class TShowCommand { Hide, Show, ShowNoActivate, Minimize, Restore };
 class IWindowSink {
  public:
   virtual ~IWindowSink() = default;
-  virtual void WindowMessage(TMessage& AMessage) = 0;
+  // AHandle is the window the message is for; it can come before CreateWnd returns.
+  virtual void WindowMessage(THandle AHandle, TMessage& AMessage) = 0;
 };
 
 struct TWindowParams {
