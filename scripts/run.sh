@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Builds everything for Windows and runs the programs under wine64.
+# Builds everything for Windows and runs the monitor under wine64, beside its data files.
+# With a DISPLAY it shows there (Wine prefix: $WINEPREFIX or ~/.kovra-wine); without one it
+# runs on a private Xvfb display with a private prefix, and says so.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$(pwd)
 bash scripts/deps.sh
 cmake --preset win64 >/dev/null
 cmake --build --preset win64 -j "$(nproc)"
@@ -11,3 +14,21 @@ echo "Built (64-bit, runs here under wine64):"
 ls -l build/win64/bin
 echo "Built (32-bit, the shipped target):"
 ls -l build/win32/bin
+
+bin="$root/build/win64/bin"
+if [ -z "${DISPLAY:-}" ]; then
+  source scripts/wine-env.sh
+  trap kovra_wine_down EXIT
+  kovra_wine_up "$root/build/win64/run-wine"
+  echo "run: no DISPLAY, so the monitor runs on the private Xvfb display $DISPLAY (nothing to see here;"
+  echo "run: set DISPLAY to watch it). Ctrl+C ends it."
+else
+  export WINEPREFIX="${WINEPREFIX:-$HOME/.kovra-wine}"
+  export WINEDEBUG="${WINEDEBUG:--all}"
+  export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+  echo "run: starting the monitor on $DISPLAY (prefix $WINEPREFIX); its icon is in Wine's tray. Ctrl+C ends it."
+fi
+/usr/lib/wine/wine64 "$bin/KovraMonitorEx.exe" &
+monitor=$!
+trap 'kill "$monitor" 2>/dev/null || true; wait "$monitor" 2>/dev/null || true; [ -n "${KOVRA_XVFB_PID:-}" ] && kovra_wine_down' EXIT INT TERM
+wait "$monitor"

@@ -58,13 +58,18 @@ e2e_cleanup() {
 }
 trap e2e_cleanup EXIT
 
+# Whether a process has ended (an unreaped child counts as ended).
+e2e_gone() {
+  [ ! -e "/proc/$1" ] || grep -q '^[0-9]* (.*) Z' "/proc/$1/stat" 2>/dev/null
+}
+
 e2e_kill() {
   local pid="$1"
-  kill -0 "$pid" 2>/dev/null || return 0
+  e2e_gone "$pid" && { wait "$pid" 2>/dev/null; return 0; }
   kill "$pid" 2>/dev/null || true
   local i
   for i in $(seq 1 50); do
-    kill -0 "$pid" 2>/dev/null || { wait "$pid" 2>/dev/null; return 0; }
+    e2e_gone "$pid" && { wait "$pid" 2>/dev/null; return 0; }
     sleep 0.1
   done
   kill -9 "$pid" 2>/dev/null || true
@@ -92,35 +97,43 @@ e2e_require_env() {
   [ -n "${DISPLAY:-}" ] || e2e_skip "no DISPLAY (source scripts/wine-env.sh; kovra_wine_up DIR)"
   [ -n "${WINEPREFIX:-}" ] || e2e_skip "no WINEPREFIX"
   command -v xdotool >/dev/null || e2e_fail "xdotool missing"
-  command -v xkbcomp >/dev/null || e2e_fail "xkbcomp missing"
-  e2e_load_keymap
 }
 
-e2e_has_f13_f15() {
-  local dump="$E2E_WORK/keymap.xkb"
-  xkbcomp -xkb "$DISPLAY" "$dump" >/dev/null 2>&1 || return 1
-  grep -q '\[ *F13 *\]' "$dump" && grep -q '\[ *F15 *\]' "$dump"
+# F13..F15 on the evdev key codes that carry them on a real keyboard (191..193), set with the
+# core protocol's keyboard mapping request, which reaches every keyboard device of the server and
+# is announced to the running clients; "check" only tells whether F13 and F15 have a key code.
+e2e_xkeys() {
+  python3 - "$1" <<'PY'
+import ctypes, sys
+x = ctypes.CDLL("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XStringToKeysym.restype = ctypes.c_ulong
+x.XStringToKeysym.argtypes = [ctypes.c_char_p]
+x.XKeysymToKeycode.restype = ctypes.c_ubyte
+x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x.XChangeKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
+                                     ctypes.POINTER(ctypes.c_ulong), ctypes.c_int]
+x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+d = x.XOpenDisplay(None)
+if not d:
+    sys.exit(2)
+names = (b"F13", b"F14", b"F15")
+if sys.argv[1] == "load":
+    for code, name in zip((191, 192, 193), names):
+        x.XChangeKeyboardMapping(d, code, 1, (ctypes.c_ulong * 1)(x.XStringToKeysym(name)), 1)
+    x.XSync(d, 0)
+ok = all(x.XKeysymToKeycode(d, x.XStringToKeysym(n)) for n in (b"F13", b"F15"))
+x.XCloseDisplay(d)
+sys.exit(0 if ok else 1)
+PY
 }
 
 e2e_load_keymap() {
-  e2e_has_f13_f15 && return 0
-  local src="$E2E_WORK/f13.xkb"
-  cat >"$src" <<'EOF'
-xkb_keymap {
-  xkb_keycodes { include "evdev+aliases(qwerty)" };
-  xkb_types { include "complete" };
-  xkb_compat { include "complete" };
-  xkb_symbols {
-    include "pc+us+inet(evdev)"
-    override key <FK13> { [ F13 ] };
-    override key <FK14> { [ F14 ] };
-    override key <FK15> { [ F15 ] };
-  };
-  xkb_geometry { include "pc(pc105)" };
-};
-EOF
-  xkbcomp -I/usr/share/X11/xkb "$src" "$DISPLAY" >/dev/null 2>&1 || e2e_fail "xkbcomp could not load a keymap"
-  e2e_has_f13_f15 || e2e_log "the display's keymap still lacks F13/F15; xdotool will bind them on the fly"
+  command -v python3 >/dev/null || e2e_fail "python3 missing (it sets the key map through libX11)"
+  e2e_xkeys check && return 0
+  e2e_xkeys load
 }
 
 # ---- the probe -------------------------------------------------------------------------------
@@ -137,21 +150,23 @@ e2e_start_probe() {
   e2e_sync
   xdotool click 1
   e2e_expect 10 'MSG LUP'
-  e2e_check_f13_f15
 }
 
-# The extra button's keys must reach Wine as virtual keys 124 and 126. When the X keymap lacks
-# them, xdotool binds a spare key code on the fly and Wine may miss the first press after such a
-# change, so a few rounds are allowed before the display is declared unfit.
-e2e_check_f13_f15() {
+# The extra button's chord (F13 held, F15 pressed) must reach Wine as virtual keys 124 and 126,
+# in order. When the X key map lacks them, xdotool binds one spare key code on the fly for each
+# key in turn, which cannot hold two keys at once; a display that cannot be given F13 and F15
+# is unfit for the chord scenarios, which are then skipped. Call after e2e_start_probe.
+e2e_require_f13_f15() {
+  e2e_load_keymap
   local round
   for round in 1 2 3; do
     e2e_mark
-    xdotool key F13 key F15
+    xdotool keydown F13 keydown F15 keyup F15 keyup F13
     e2e_sync
-    e2e_seen 'MSG KEYUP vk=124 ' && e2e_seen 'MSG KEYUP vk=126 ' && return 0
+    [ "$(e2e_since | grep -Eo 'LLK (DOWN|UP) vk=12[46]' | tr '\n' ' ')" = \
+      "LLK DOWN vk=124 LLK DOWN vk=126 LLK UP vk=126 LLK UP vk=124 " ] && return 0
   done
-  e2e_fail "F13/F15 do not reach Wine as virtual keys 124/126"
+  e2e_skip "F13 held with F15 does not reach Wine as virtual keys 124 and 126 on this display"
 }
 
 e2e_stop_probe() {
@@ -232,7 +247,7 @@ e2e_start_monitor() {
 
 e2e_stop_monitor() {
   [ -n "$E2E_MONITOR_PID" ] && e2e_kill "$E2E_MONITOR_PID"
-  e2e_until 10 e2e_tool wait-gone TKovraMonitorMainForm 100 >/dev/null
+  e2e_tool wait-gone TKovraMonitorMainForm 10000 >/dev/null
   E2E_MONITOR_PID=""
 }
 

@@ -1,0 +1,140 @@
+#pragma once
+// The monitor's main form: hidden, it lives in the tray, installs the hooks, turns every
+// intercepted button into a WM_KEYMAPPING to itself and hands that to the executor. The form
+// doubles as the about box.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "device/kxHIDEvent.h"
+#include "device/kxStdCmd.h"
+#include "monitor/KeyMappingExecutor.h"
+#include "platform/os/Dialogs.h"
+#include "platform/os/Input.h"
+#include "platform/os/Library.h"
+#include "platform/os/Pump.h"
+#include "platform/os/Shell.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Menus.h"
+#include "shared/kxHook.h"
+#include "shared/pubunit_kovra.h"
+
+namespace kovra {
+
+// Whether F13 (124) and F15 (126) are held, as far as the keyboard hook has seen. Only the GUI
+// thread touches them.
+extern bool bF13Down;
+extern bool bF15Down;
+
+inline constexpr const char* MonitorMutexName = "KOVRAMOUSEMONITORCLASS";
+inline constexpr const char* MonitorWindowClass = "TKovraMonitorMainForm";
+inline constexpr const char* ConfiguratorWindowClass = "TKovraMouseSetting";
+inline constexpr const char* ConfiguratorFileName = "KovraConfigEx.exe";
+inline constexpr const char* MonitorTrayHint = "Kovra Advanced Mouse Driver";
+inline constexpr const char* MonitorTitle = "Mouse Monitor";
+inline constexpr const char* MonitorVersionText = "Version 1.0.0.0166";
+inline constexpr uint32_t AboutRaiseDelayMs = 50;
+inline constexpr int32_t F13Key = 124;
+inline constexpr int32_t F15Key = 126;
+
+// What the monitor needs of the data module. The program hands in the data module; tests hand
+// in a record of their own.
+class IMonitorData {
+ public:
+  virtual ~IMonitorData() = default;
+  // The profile in use; it lives as long as the form.
+  virtual const TMouseProfileInfoEx& Profile() = 0;
+  virtual uint8_t CurrentLanguage() = 0;
+  // Loads the stored profile into Profile(), or the defaults (not saved) when none is stored.
+  virtual void ReloadProfile() = 0;
+  virtual void ReloadSettings() = 0;
+  // Re-applies the pointer style of the profile.
+  virtual void ApplyPointerStyle() = 0;
+  // Gives the system back its own cursor scheme (on exit).
+  virtual void RestoreSystemCursors() = 0;
+};
+
+// The language switch as the monitor uses it: the language component of the form when the
+// program binds one; without, the texts stay as written.
+struct TMonitorLanguage {
+  std::function<int()> CurrentIndex;
+  std::function<void(int AIndex)> SelectIndex;
+  std::function<std::string(const std::string& AText)> Translate;
+};
+
+// Everything from outside the form, so that tests can put fakes in every place.
+struct TMonitorEnv {
+  IMonitorData* Data = nullptr;
+  os::IInput* Input = nullptr;
+  os::IShell* Shell = nullptr;
+  os::IMessagePump* Pump = nullptr;
+  os::ILibraryLoader* HookLoader = TkxHook::DefaultLibraryLoader();
+  os::IDialogs* Dialogs = nullptr;  // nullptr: the process's
+  std::string Folder;               // the program's folder with its delimiter; "": the running one
+  // Binds the form's language component (created with the form as owner) once the form's own
+  // components exist; none: no language switching.
+  std::function<TMonitorLanguage(vcl::TForm& AForm)> CreateLanguage;
+  // The device services for the device-change notifier and the device link; nullptr: the form
+  // has neither (tests).
+  const TDeviceServices* Devices = nullptr;
+  // Builds the about box's content on the form (the skinned scene); none: an empty box.
+  std::function<void(vcl::TForm& AForm)> BuildAboutBox;
+  // Debug output; none: the system's.
+  std::function<void(const std::string&)> DebugOutput;
+};
+
+class TKovraMonitorMainForm : public vcl::TForm {
+ public:
+  TKovraMonitorMainForm(vcl::TComponent* AOwner, TMonitorEnv AEnv);
+  ~TKovraMonitorMainForm() override;
+  std::string ClassName() const override { return MonitorWindowClass; }
+
+  // Components of the form.
+  vcl::TTrayIcon* TrayIcon1 = nullptr;
+  vcl::TPopupMenu* MyPopupMenu = nullptr;
+  vcl::TMenuItem* About1 = nullptr;
+  vcl::TMenuItem* Settings1 = nullptr;
+  vcl::TMenuItem* Exit1 = nullptr;
+  TkxHIDEvent* kxHIDEvent1 = nullptr;
+  TkxSTDCommand* kxSTDCommand1 = nullptr;
+  TkxHook* kxHook1 = nullptr;
+
+  // Event handlers.
+  void FormCreate(vcl::TComponent* ASender);
+  void FormClose(vcl::TComponent* ASender, vcl::TCloseAction& AAction);
+  void ButtonOKClick(vcl::TComponent* ASender);
+  void About1Click(vcl::TComponent* ASender);
+  void Settings1Click(vcl::TComponent* ASender);
+  void TrayIcon1DblClick(vcl::TComponent* ASender);
+  void Exit1Click(vcl::TComponent* ASender);
+  void kxHIDEvent1DeviceArrival(vcl::TComponent* ASender);
+  void kxHook1HookKeyboardKey(int32_t Key, int32_t AState, int32_t AKeyExtended, bool& ABlocked, uint32_t AScanKey);
+  void kxHook1HookMouseButton(TMouseButtons AuiButton, int32_t AState, bool& ABlocked);
+
+  // Operations.
+  void SetUpHooks();
+  void ApplyMonitorLanguage();
+  void StartOrActivateConfigurator();
+  void ShutdownHooks();
+
+  bool SelfCanClose() const { return FSelfCanClose; }
+  TKeyMappingExecutor& Executor() { return *FExecutor; }
+
+ private:
+  void WMProfileChanged(vcl::TMessage& AMessage);
+  void WMLanguageChanged(vcl::TMessage& AMessage);
+  void WMKeyMapping(vcl::TMessage& AMessage);
+  void WMSysCommand(vcl::TMessage& AMessage);
+  void Debug(const std::string& AText);
+
+  std::string Translate(const std::string& AText) const;
+
+  TMonitorEnv FEnv;
+  TMonitorLanguage FLanguage;
+  std::unique_ptr<TKeyMappingExecutor> FExecutor;
+  bool FSelfCanClose = false;
+};
+
+}  // namespace kovra

@@ -1,0 +1,49 @@
+// KovraMonitorEx: the resident tray program. One instance per session; no arguments.
+#include <memory>
+
+#include "device/kxDeviceHost.h"
+#include "monitor/KovraExMonitorMain.h"
+#include "monitor/MonitorData.h"
+#include "platform/os/Cursors.h"
+#include "platform/os/Files.h"
+#include "platform/os/Mutex.h"
+#include "platform/os/win32/Win32Services.h"
+#include "platform/vcl/Forms.h"
+#include "shared/DMUnit.h"
+
+int main() {
+  using namespace kovra;
+  if (os::TNamedMutex::OpenExisting(MonitorMutexName)) return 0;
+  std::unique_ptr<os::TNamedMutex> mutex = os::TNamedMutex::Create(MonitorMutexName, true);
+  // Two starts at the same moment: the one that did not create the mutex leaves.
+  if (mutex && mutex->AlreadyExisted()) return 0;
+
+  vcl::Application.Initialize();
+  vcl::Application.MainFormOnTaskBar = false;
+  vcl::Application.ShowMainForm = false;
+
+  const std::string folder = os::ProgramFolder();
+  TDMServices dmServices;
+  dmServices.Registry = &os::Win32Registry();
+  dmServices.Cursors = &os::SystemCursors();
+  dmServices.ProgramFolder = folder;
+  auto dm = std::make_unique<TDM>(nullptr, dmServices);
+  TDMMonitorData data(*dm, os::SystemCursors());
+
+  const TDeviceServices devices = PlatformDeviceServices();
+  TMonitorEnv env;
+  env.Data = &data;
+  env.Input = &os::Win32Input();
+  env.Shell = &os::Win32Shell();
+  env.Pump = &vcl::ApplicationPump();
+  env.Folder = folder;
+  env.Devices = &devices;
+  vcl::Application.CreateForm<TKovraMonitorMainForm>(std::move(env));
+  vcl::Application.Run();
+
+  // The form refers to the data module's profile: it goes first.
+  vcl::Application.DestroyForms();
+  dm.reset();
+  if (mutex) mutex->Release();
+  return 0;
+}

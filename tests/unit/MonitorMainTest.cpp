@@ -1,0 +1,359 @@
+// The monitor's main form on the headless widget set, with a fake hook library feeding events
+// through the real hook component and the real executor behind it.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fakes/FakeDialogs.h"
+#include "fakes/FakeHookLibrary.h"
+#include "fakes/FakeInput.h"
+#include "fakes/FakePump.h"
+#include "fakes/FakeShell.h"
+#include "monitor/KovraExMonitorMain.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Headless.h"
+
+namespace {
+
+using namespace kovra;
+
+constexpr uint32_t KeyUpFlag = 0x80;
+constexpr uint8_t VK_C = 0x43;
+constexpr uint8_t VK_LSHIFT_ = 160;
+
+// The defaults a fresh profile holds: every button does its own click, the chord centres.
+void SetDefaults(TMouseProfileInfoEx& AProfile) {
+  std::memset(&AProfile, 0, sizeof(AProfile));
+  const uint16_t native[] = {1, 2, 3, 4, 5, 11, 12, 13};
+  for (int i = 0; i < 8; ++i) {
+    AProfile.ConfigInfo.ButtonFuncInfo[i].nFunctionType = FunctionType::MouseAction;
+    AProfile.ConfigInfo.ButtonFuncInfo[i].nFunctionIndex = native[i];
+  }
+}
+
+class TTestData : public IMonitorData {
+ public:
+  TTestData() : Stored(std::make_unique<TMouseProfileInfoEx>()), Live(std::make_unique<TMouseProfileInfoEx>()) {
+    SetDefaults(*Stored);
+    SetDefaults(*Live);
+  }
+  const TMouseProfileInfoEx& Profile() override { return *Live; }
+  uint8_t CurrentLanguage() override { return Language; }
+  void ReloadProfile() override {
+    Log.push_back("reload profile");
+    *Live = *Stored;
+  }
+  void ReloadSettings() override { Log.push_back("reload settings"); }
+  void ApplyPointerStyle() override { Log.push_back("pointer style"); }
+  void RestoreSystemCursors() override { Log.push_back("system cursors"); }
+
+  TBUTTONFUNCINFO& StoredButton(int AButton) { return Stored->ConfigInfo.ButtonFuncInfo[AButton - 1]; }
+  std::unique_ptr<TMouseProfileInfoEx> Stored;
+  std::unique_ptr<TMouseProfileInfoEx> Live;
+  std::vector<std::string> Log;
+  uint8_t Language = 0;
+};
+
+// A stand-in for the configurator's window.
+class TSettingStub : public vcl::TForm {
+ public:
+  explicit TSettingStub(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
+    SetMessageHandler(WM_CONFIGCLOSE, [this](vcl::TMessage&) { ++ConfigCloseCount; });
+  }
+  std::string ClassName() const override { return ConfiguratorWindowClass; }
+  int ConfigCloseCount = 0;
+};
+
+class MonitorMainTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    vcl::SetWidgetSet(&FWidgets);
+    bF13Down = bF15Down = false;
+    bAbortMacro = false;
+    FFolder = (std::filesystem::temp_directory_path() / "kovra-monitor-test").string() + "/";
+    std::filesystem::create_directories(FFolder);
+  }
+  void TearDown() override {
+    vcl::Application.DestroyForms();
+    vcl::SetWidgetSet(nullptr);
+  }
+
+  TKovraMonitorMainForm& Start() {
+    vcl::Application.Initialize();
+    TMonitorEnv env;
+    env.Data = &FData;
+    env.Input = &FInput;
+    env.Shell = &FShell;
+    env.Pump = &FPump;
+    env.HookLoader = &FLibrary;
+    env.Dialogs = &FDialogs;
+    env.Folder = FFolder;
+    env.DebugOutput = [this](const std::string& AText) { FDebug.push_back(AText); };
+    env.CreateLanguage = [this](vcl::TForm&) {
+      TMonitorLanguage language;
+      language.CurrentIndex = [this] { return FLanguageIndex; };
+      language.SelectIndex = [this](int AIndex) { FLanguageIndex = AIndex; };
+      language.Translate = [this](const std::string& AText) {
+        return FLanguageIndex == 1 && AText == "Exit" ? std::string("Beenden") : AText;
+      };
+      return language;
+    };
+    FForm = vcl::Application.CreateForm<TKovraMonitorMainForm>(std::move(env));
+    return *FForm;
+  }
+
+  // One physical mouse event through the library, as the system would report it.
+  bool Mouse(uintptr_t AMessage, int16_t AHighWord = 0) {
+    TMSLLHOOKSTRUCT event;
+    event.mouseData = static_cast<uint32_t>(static_cast<uint16_t>(AHighWord)) << 16;
+    return FLibrary.SendMouse(AMessage, event);
+  }
+  bool Key(uint32_t AVirtualKey, bool ADown, bool AExtended = false) {
+    TKBDLLHOOKSTRUCT event;
+    event.vkCode = AVirtualKey;
+    event.flags = (ADown ? 0 : KeyUpFlag) | (AExtended ? 1u : 0u);
+    return FLibrary.SendKey(event);
+  }
+
+  // The WM_KEYMAPPING messages waiting for the form, as "button,state".
+  std::vector<std::string> QueuedKeyMappings() const {
+    std::vector<std::string> result;
+    for (const auto& queued : FWidgets.Queue())
+      if (queued.Message.Msg == WM_KEYMAPPING)
+        result.push_back(std::to_string(queued.Message.WParam) + "," + std::to_string(queued.Message.LParam));
+    return result;
+  }
+
+  vcl::THeadlessWidgetSet FWidgets;
+  TTestData FData;
+  fakes::TEventLog FInputLog;
+  fakes::FakeInput FInput{&FInputLog};
+  fakes::TEventLog FShellLog;
+  fakes::FakeShell FShell{&FShellLog};
+  fakes::FakePump FPump;
+  fakes::TFakeHookLibrary FLibrary;
+  fakes::TFakeDialogs FDialogs;
+  std::vector<std::string> FDebug;
+  std::string FFolder;
+  TKovraMonitorMainForm* FForm = nullptr;
+  int FLanguageIndex = 0;
+};
+
+TEST_F(MonitorMainTest, FiltersFollowTheProfile) {
+  // The left button does a right click and the back button a combination: both are taken over,
+  // every other button keeps its native function.
+  FData.Live->ConfigInfo.ButtonFuncInfo[0].nFunctionIndex = MouseAction::RightClick;
+  FData.Live->ConfigInfo.ButtonFuncInfo[3].nFunctionType = FunctionType::ComboKey;
+  auto& form = Start();
+
+  const struct {
+    TMouseButtons Button;
+    TMouseButtonStateSet States;
+    TMouseButtons Modified;
+  } expected[] = {
+      {LCLICK, MouseStates({LBUTTONDOWN, LBUTTONUP}), BUTTON_NONE},
+      {RCLICK, MouseStates({RBUTTONDOWN, RBUTTONUP}), RCLICK},
+      {MCLICK, MouseStates({MBUTTONDOWN, MBUTTONUP}), MCLICK},
+      {XCLICK4, MouseStates({XBUTTONDOWN, XBUTTONUP}), BUTTON_NONE},
+      {XCLICK5, MouseStates({XBUTTONDOWN, XBUTTONUP}), XCLICK5},
+      {WHEELUP, MouseStates({MOUSEWHEEL}), WHEELUP},
+      {WHEELDOWN, MouseStates({MOUSEWHEEL}), WHEELDOWN},
+  };
+  const auto& mouse = form.kxHook1->MouseHookObjects();
+  ASSERT_EQ(mouse.Count(), std::size(expected));
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    const TMouseHookDetail& d = mouse.Objects(i)->FMouseHookDetail;
+    SCOPED_TRACE(i);
+    EXPECT_EQ(d.MouseButton, expected[i].Button);
+    EXPECT_EQ(d.MouseStateSet, expected[i].States);
+    EXPECT_EQ(d.ModifiedFunction, expected[i].Modified);
+    EXPECT_EQ(d.MouseStateToHook, HOOK_DOWN);
+  }
+  const auto& keys = form.kxHook1->KeyboardHookObjects();
+  ASSERT_EQ(keys.Count(), 2u);
+  EXPECT_EQ(keys.Objects(0)->FKeyBoardHookDetail.KeyboardVKKey, 124);
+  EXPECT_EQ(keys.Objects(1)->FKeyBoardHookDetail.KeyboardVKKey, 126);
+  EXPECT_EQ(keys.Objects(1)->FKeyBoardHookDetail.block, 0);
+
+  // Native buttons pass untouched and post nothing; the taken-over one is swallowed.
+  EXPECT_FALSE(Mouse(mousemsg::RButtonDown));
+  EXPECT_FALSE(Mouse(mousemsg::Wheel, 120));
+  EXPECT_TRUE(QueuedKeyMappings().empty());
+  EXPECT_TRUE(Mouse(mousemsg::LButtonDown));
+  EXPECT_TRUE(bAbortMacro);
+  EXPECT_EQ(QueuedKeyMappings(), (std::vector<std::string>{"1,1"}));
+}
+
+TEST_F(MonitorMainTest, CopyOnTheBackButtonRunsOnRelease) {
+  TBUTTONFUNCINFO& back = FData.Live->ConfigInfo.ButtonFuncInfo[3];
+  back.nFunctionType = FunctionType::ComboKey;
+  back.ComboKey.nModifier = Modifier::Ctrl;
+  back.ComboKey.nKeyValue1 = VK_C;
+  Start();
+
+  EXPECT_TRUE(Mouse(mousemsg::XButtonDown, 1));
+  EXPECT_TRUE(Mouse(mousemsg::XButtonUp, 1));
+  EXPECT_EQ(QueuedKeyMappings(), (std::vector<std::string>{"4,1", "4,0"}));
+  vcl::Application.ProcessMessages();
+  EXPECT_EQ(FInputLog, (fakes::TEventLog{"key 162 down", "key 67 down", "key 67 up", "key 162 up"}));
+}
+
+TEST_F(MonitorMainTest, WheelNotchBecomesPressAndReleaseWithoutPumpingInTheHook) {
+  FData.Live->ConfigInfo.ButtonFuncInfo[WHEELUP - 1].nFunctionIndex = MouseAction::WheelDown;
+  Start();
+  ASSERT_NE(FLibrary.MouseCallback, nullptr);
+  const int before = FPump.PumpCount;
+  EXPECT_TRUE(Mouse(mousemsg::Wheel, 120));
+  EXPECT_EQ(FPump.PumpCount, before);
+  EXPECT_EQ(QueuedKeyMappings(), (std::vector<std::string>{"6,1", "6,0"}));
+  vcl::Application.ProcessMessages();
+  // Exactly one notch down, no matter that the executor saw a press and a release.
+  EXPECT_EQ(FInputLog, (fakes::TEventLog{"mouse 0x0800 x=100 y=200 data=-120"}));
+}
+
+TEST_F(MonitorMainTest, ChordOfF13AndF15) {
+  Start();
+  const struct {
+    uint32_t Key;
+    bool Down;
+    bool Extended;
+    bool Swallowed;
+    size_t MessagesAfter;
+  } steps[] = {
+      {124, true, true, false, 0},   // an extended F13 is someone else's key
+      {124, true, false, true, 0},
+      {126, true, false, true, 1},   // the chord
+      {126, false, false, true, 1},
+      {126, true, false, true, 1},   // F13 still held, but its flag went with the chord
+      {124, false, false, true, 1},
+      {124, true, false, true, 2},   // F15 still held: a fresh F13 makes a second chord
+      {65, true, false, false, 2},   // other keys are not the monitor's business
+  };
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Key(steps[i].Key, steps[i].Down, steps[i].Extended), steps[i].Swallowed);
+    EXPECT_EQ(QueuedKeyMappings().size(), steps[i].MessagesAfter);
+  }
+  EXPECT_EQ(QueuedKeyMappings(), (std::vector<std::string>{"8,1", "8,1"}));
+  EXPECT_EQ(FDebug.size(), 2u);
+  EXPECT_EQ(FDebug[0], "PostMessage WM_KEYMAPPING+++++++++++++++++++++++++!!!!");
+}
+
+TEST_F(MonitorMainTest, ChordCentresThePointer) {
+  FInput.ScreenSize = {1280, 1024};
+  Start();
+  Key(124, true);
+  Key(126, true);
+  vcl::Application.ProcessMessages();
+  EXPECT_EQ(FInputLog, (fakes::TEventLog{"mouse 0x8001 x=32768 y=32768 data=0"}));
+}
+
+TEST_F(MonitorMainTest, ReloadReleasesAHeldKeyAndRebuildsTheFilters) {
+  TBUTTONFUNCINFO& back = FData.Live->ConfigInfo.ButtonFuncInfo[3];
+  back.nFunctionType = FunctionType::SingleKey;
+  back.SingleKey.nKeyValue1 = VK_LSHIFT_;
+  auto& form = Start();
+
+  EXPECT_TRUE(Mouse(mousemsg::XButtonDown, 1));
+  vcl::Application.ProcessMessages();
+  EXPECT_EQ(FInput.KeysDown.count(VK_LSHIFT_), 1u);
+
+  // The stored profile gives the back button its own function again: its release will pass
+  // through untouched, so the monitor must not leave Shift down.
+  form.PostMessage(WM_PROFILECHANGED);
+  vcl::Application.ProcessMessages();
+  EXPECT_FALSE(FInput.AnythingDown());
+  EXPECT_FALSE(Mouse(mousemsg::XButtonUp, 1));
+  EXPECT_EQ(FData.Log, (std::vector<std::string>{"reload profile", "pointer style", "reload settings"}));
+  EXPECT_EQ(form.kxHook1->MouseHookObjects().Objects(3)->FMouseHookDetail.ModifiedFunction, XCLICK4);
+}
+
+TEST_F(MonitorMainTest, ExitTellsTheConfiguratorAndCleansUp) {
+  TBUTTONFUNCINFO& back = FData.Live->ConfigInfo.ButtonFuncInfo[3];
+  back.nFunctionType = FunctionType::SingleKey;
+  back.SingleKey.nKeyValue1 = VK_LSHIFT_;
+  auto& form = Start();
+  auto* stub = vcl::Application.CreateForm<TSettingStub>();
+  Mouse(mousemsg::XButtonDown, 1);
+  vcl::Application.ProcessMessages();
+
+  form.Exit1->Click();
+  vcl::Application.ProcessMessages();
+  EXPECT_EQ(stub->ConfigCloseCount, 1);
+  EXPECT_TRUE(form.SelfCanClose());
+  EXPECT_TRUE(vcl::Application.Terminated());
+  EXPECT_FALSE(FInput.AnythingDown());
+  EXPECT_EQ(FData.Log, (std::vector<std::string>{"system cursors"}));
+  EXPECT_EQ(FLibrary.MouseCallback, nullptr);
+}
+
+TEST_F(MonitorMainTest, ExitWithoutConfiguratorStillEnds) {
+  auto& form = Start();
+  form.Exit1->Click();
+  vcl::Application.ProcessMessages();
+  EXPECT_TRUE(vcl::Application.Terminated());
+}
+
+TEST_F(MonitorMainTest, SettingsStartsTheConfiguratorByFullPathOrRaisesIt) {
+  auto& form = Start();
+  form.Settings1->Click();
+  EXPECT_EQ(FShell.OpenCount, 1);
+  form.TrayIcon1DblClick(nullptr);
+  EXPECT_EQ(FShell.OpenCount, 2);
+  EXPECT_EQ(FShellLog[0], "open " + FFolder + "KovraConfigEx.exe in " + FFolder);
+  // Once its window exists, it is brought forward instead of started again.
+  vcl::Application.CreateForm<TSettingStub>();
+  form.Settings1->Click();
+  EXPECT_EQ(FShell.OpenCount, 2);
+}
+
+TEST_F(MonitorMainTest, WithoutHookLibraryItSaysSoOnceAndKeepsRunning) {
+  FLibrary.Present = false;
+  auto& form = Start();
+  EXPECT_EQ(FDialogs.Shown.size(), 1u);
+  form.PostMessage(WM_PROFILECHANGED);
+  vcl::Application.ProcessMessages();
+  EXPECT_EQ(FDialogs.Shown.size(), 1u);
+  EXPECT_FALSE(vcl::Application.Terminated());
+}
+
+TEST_F(MonitorMainTest, TrayIconAndMenu) {
+  auto& form = Start();
+  ASSERT_EQ(FWidgets.Trays().size(), 1u);
+  const auto& tray = FWidgets.Trays().begin()->second;
+  EXPECT_TRUE(tray.Visible);
+  EXPECT_EQ(tray.Hint, "Kovra Advanced Mouse Driver");
+  ASSERT_EQ(form.MyPopupMenu->Items().Count(), 3);
+  EXPECT_EQ(form.MyPopupMenu->Items().Items(0)->Caption, "About");
+  EXPECT_EQ(form.MyPopupMenu->Items().Items(1)->Caption, "Settings");
+  EXPECT_EQ(form.MyPopupMenu->Items().Items(2)->Caption, "Exit");
+  EXPECT_FALSE(form.Visible());
+  form.About1->Click();
+  EXPECT_TRUE(form.Visible());
+  form.ButtonOKClick(nullptr);
+  EXPECT_FALSE(form.Visible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MonitorMainTest, LanguageFollowsTheSettingsBothWays) {
+  FData.Language = 1;
+  auto& form = Start();
+  EXPECT_EQ(FLanguageIndex, 1);
+  EXPECT_EQ(form.Exit1->Caption, "Beenden");
+  // Back to the first language: the captions come from their source texts again, not from
+  // the translated ones.
+  FData.Language = 0;
+  form.PostMessage(WM_LANGUAGECHANGED);
+  vcl::Application.ProcessMessages();
+  EXPECT_EQ(FLanguageIndex, 0);
+  EXPECT_EQ(form.Exit1->Caption, "Exit");
+}
+
+}  // namespace
