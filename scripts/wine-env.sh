@@ -34,6 +34,14 @@ kovra_wine_up() {
   mkdir -p "$fonts"
   cp /usr/share/wine/fonts/*.ttf "$fonts/" 2>/dev/null || true
   cp /usr/share/fonts/truetype/wqy/wqy-microhei.ttc "$fonts/" 2>/dev/null || true
+  # The font names the skin and the menus ask for, mapped to the faces copied above. The CJK
+  # names go through the command line (UTF-8), which Wine turns into the right UTF-16 names.
+  local subst='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' name
+  for name in "黑体" "楷体_GB2312" "宋体" "SimHei" "SimSun" "KaiTi_GB2312" "Microsoft YaHei"; do
+    /usr/lib/wine/wine64 reg add "$subst" /v "$name" /t REG_SZ /d "WenQuanYi Micro Hei" /f >/dev/null 2>&1 || true
+  done
+  [ -e "$fonts/tahoma.ttf" ] ||
+    /usr/lib/wine/wine64 reg add "$subst" /v "Tahoma" /t REG_SZ /d "WenQuanYi Micro Hei" /f >/dev/null 2>&1 || true
   echo "wine: prefix $WINEPREFIX on display $DISPLAY"
 }
 

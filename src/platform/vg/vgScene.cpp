@@ -396,8 +396,9 @@ void TvgScene::MouseUp(TvgMouseButton AButton, TvgShiftState AShift, float AX, f
   if (over && !over->AbsoluteEnabled()) over = nullptr;
   if (!target) target = over;
   if (FCaptured) SetHovered(over == FCaptured ? FCaptured : nullptr);
-  ReleaseCapture();
+  // Not pressed any more before the capture goes, so losing it cancels nothing.
   FPressed = nullptr;
+  ReleaseCapture();
   if (target) {
     TvgPoint local = target->SceneToLocal({AX, AY});
     target->MouseUp(AButton, AShift, local.X, local.Y);

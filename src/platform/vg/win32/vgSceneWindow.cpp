@@ -1,0 +1,334 @@
+#include "platform/vg/win32/vgSceneWindow.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "platform/os/Text.h"
+
+namespace vg {
+
+namespace {
+
+// Posted to itself so that a burst of changes (a hover, a layout) paints once.
+constexpr UINT kPaintMessage = WM_APP + 0x7C1;
+// The window property that leads from a handle to its scene window (the user data slot may
+// belong to a form).
+const wchar_t kSelfProperty[] = L"TvgSceneWindow";
+
+bool RegisterSceneClass(const std::wstring& AName, WNDPROC AProc) {
+  static std::set<std::wstring> registered;
+  if (registered.count(AName)) return true;
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  wc.style = CS_DBLCLKS;
+  wc.lpfnWndProc = AProc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+  wc.lpszClassName = AName.c_str();
+  if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
+  registered.insert(AName);
+  return true;
+}
+
+TvgShiftState ShiftOf(WPARAM AKeys) {
+  TvgShiftState s = 0;
+  if (AKeys & MK_SHIFT) s |= ssShift;
+  if (AKeys & MK_CONTROL) s |= ssCtrl;
+  if (AKeys & MK_LBUTTON) s |= ssLeft;
+  if (AKeys & MK_RBUTTON) s |= ssRight;
+  if (AKeys & MK_MBUTTON) s |= ssMiddle;
+  if (GetKeyState(VK_MENU) < 0) s |= ssAlt;
+  return s;
+}
+
+TvgShiftState KeyShift() {
+  TvgShiftState s = 0;
+  if (GetKeyState(VK_SHIFT) < 0) s |= ssShift;
+  if (GetKeyState(VK_CONTROL) < 0) s |= ssCtrl;
+  if (GetKeyState(VK_MENU) < 0) s |= ssAlt;
+  return s;
+}
+
+}  // namespace
+
+TvgSceneWindow::TvgSceneWindow(TvgScene& AScene, const TvgWindowOptions& AOptions)
+    : FScene(AScene), FCanvas(std::max(AOptions.Width, 1), std::max(AOptions.Height, 1)), FPopup(AOptions.Popup) {
+  std::wstring className = os::Widen(AOptions.ClassName.empty() ? std::string("TvgSceneWindow") : AOptions.ClassName);
+  if (!RegisterSceneClass(className, WindowProc)) return;
+  int x = AOptions.X, y = AOptions.Y;
+  if (AOptions.Center) {
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    x = work.left + (work.right - work.left - AOptions.Width) / 2;
+    y = work.top + (work.bottom - work.top - AOptions.Height) / 2;
+  }
+  DWORD exStyle = WS_EX_LAYERED;
+  if (AOptions.Popup) exStyle |= WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
+  DWORD style = WS_POPUP | (AOptions.Popup ? 0 : AOptions.ExtraStyle);
+  std::wstring caption = os::Widen(AOptions.Caption);
+  FHandle = CreateWindowExW(exStyle, className.c_str(), caption.c_str(), style, x, y, AOptions.Width,
+                            AOptions.Height, AOptions.Owner, nullptr, GetModuleHandleW(nullptr), this);
+  FScene.SetHost(this);
+  FScene.SetSize(static_cast<float>(AOptions.Width), static_cast<float>(AOptions.Height));
+}
+
+TvgSceneWindow::TvgSceneWindow(TvgScene& AScene, HWND AExisting) : FScene(AScene), FCanvas(1, 1) {
+  if (!AExisting || !IsWindow(AExisting)) return;
+  RECT client{};
+  GetClientRect(AExisting, &client);
+  int w = std::max<int>(client.right - client.left, 1), h = std::max<int>(client.bottom - client.top, 1);
+  FCanvas.Resize(w, h);
+  FHandle = AExisting;
+  SetWindowLongPtrW(FHandle, GWL_EXSTYLE, GetWindowLongPtrW(FHandle, GWL_EXSTYLE) | WS_EX_LAYERED);
+  SetPropW(FHandle, kSelfProperty, this);
+  FOriginalProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(FHandle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TvgSceneWindow::WindowProc)));
+  FScene.SetHost(this);
+  FScene.SetSize(static_cast<float>(w), static_cast<float>(h));
+}
+
+void TvgSceneWindow::Detach() {
+  if (!FHandle) return;
+  // No more messages to this object from here on.
+  RemovePropW(FHandle, kSelfProperty);
+  if (FOriginalProc) SetWindowLongPtrW(FHandle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FOriginalProc));
+}
+
+TvgSceneWindow::~TvgSceneWindow() {
+  if (FScene.Host() == this) FScene.SetHost(nullptr);
+  if (FHandle) {
+    Detach();
+    // A window made elsewhere stays; our own goes with us.
+    if (!FOriginalProc) {
+      SetWindowLongPtrW(FHandle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(DefWindowProcW));
+      DestroyWindow(FHandle);
+    }
+    FHandle = nullptr;
+  }
+}
+
+LRESULT TvgSceneWindow::PassOn(UINT AMessage, WPARAM AWParam, LPARAM ALParam) {
+  if (FOriginalProc) return CallWindowProcW(FOriginalProc, FHandle, AMessage, AWParam, ALParam);
+  return DefWindowProcW(FHandle, AMessage, AWParam, ALParam);
+}
+
+LRESULT CALLBACK TvgSceneWindow::WindowProc(HWND AWnd, UINT AMessage, WPARAM AWParam, LPARAM ALParam) {
+  if (AMessage == WM_NCCREATE) {
+    // Messages arrive before CreateWindowExW returns: bind the object to the handle now.
+    auto* created = reinterpret_cast<TvgSceneWindow*>(reinterpret_cast<CREATESTRUCTW*>(ALParam)->lpCreateParams);
+    created->FHandle = AWnd;
+    SetPropW(AWnd, kSelfProperty, created);
+  }
+  auto* self = static_cast<TvgSceneWindow*>(GetPropW(AWnd, kSelfProperty));
+  if (!self) return DefWindowProcW(AWnd, AMessage, AWParam, ALParam);
+  return self->HandleMessage(AMessage, AWParam, ALParam);
+}
+
+void TvgSceneWindow::Show() {
+  if (!FHandle) return;
+  FScene.InvalidateAll();
+  PaintNow();
+  ShowWindow(FHandle, FPopup ? SW_SHOWNA : SW_SHOW);
+}
+
+void TvgSceneWindow::Hide() {
+  if (FHandle) ShowWindow(FHandle, SW_HIDE);
+}
+
+void TvgSceneWindow::SetBounds(int AX, int AY, int AWidth, int AHeight) {
+  AWidth = std::max(AWidth, 1);
+  AHeight = std::max(AHeight, 1);
+  if (AWidth != FCanvas.Width() || AHeight != FCanvas.Height()) FCanvas.Resize(AWidth, AHeight);
+  FScene.SetSize(static_cast<float>(AWidth), static_cast<float>(AHeight));
+  if (FHandle) SetWindowPos(FHandle, nullptr, AX, AY, AWidth, AHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+  FScene.InvalidateAll();
+  PaintNow();
+}
+
+void TvgSceneWindow::PaintNow() {
+  FPaintPosted = false;
+  if (!FCanvas.IsValid()) return;
+  TvgRect painted = FScene.Paint(FCanvas);
+  if (!painted.IsEmpty()) UpdateWindowImage();
+}
+
+void TvgSceneWindow::UpdateWindowImage() {
+  if (!FHandle) return;
+  SIZE size{FCanvas.Width(), FCanvas.Height()};
+  POINT source{0, 0};
+  BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  UpdateLayeredWindow(FHandle, nullptr, nullptr, &size, FCanvas.DC(), &source, 0, &blend, ULW_ALPHA);
+}
+
+void TvgSceneWindow::InvalidateScene() {
+  if (FPaintPosted || !FHandle) return;
+  FPaintPosted = PostMessageW(FHandle, kPaintMessage, 0, 0) != 0;
+}
+
+void TvgSceneWindow::BeginWindowDrag() {
+  if (!FHandle) return;
+  // The system's own move loop, as if the caption had been pressed.
+  ::ReleaseCapture();
+  POINT p{};
+  GetCursorPos(&p);
+  SendMessageW(FHandle, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(p.x, p.y));
+}
+
+void TvgSceneWindow::SetMouseCapture(bool ACapture) {
+  if (!FHandle) return;
+  if (ACapture) {
+    SetCapture(FHandle);
+  } else if (GetCapture() == FHandle) {
+    FReleasingCapture = true;
+    ::ReleaseCapture();
+    FReleasingCapture = false;
+  }
+}
+
+TvgPoint TvgSceneWindow::ClientToScreen(TvgPoint APoint) {
+  POINT p{static_cast<LONG>(APoint.X), static_cast<LONG>(APoint.Y)};
+  if (FHandle) ::ClientToScreen(FHandle, &p);
+  return {static_cast<float>(p.x), static_cast<float>(p.y)};
+}
+
+TvgPoint TvgSceneWindow::CursorPos() {
+  POINT p{};
+  GetCursorPos(&p);
+  return {static_cast<float>(p.x), static_cast<float>(p.y)};
+}
+
+std::unique_ptr<TvgSceneHost> TvgSceneWindow::CreatePopupHost(TvgScene& AScene, const TvgRect& AScreenRect) {
+  TvgWindowOptions options;
+  options.ClassName = "TvgPopupWindow";
+  options.X = static_cast<int>(std::lround(AScreenRect.Left));
+  options.Y = static_cast<int>(std::lround(AScreenRect.Top));
+  options.Width = std::max(static_cast<int>(std::lround(AScreenRect.Width())), 1);
+  options.Height = std::max(static_cast<int>(std::lround(AScreenRect.Height())), 1);
+  options.Owner = FHandle;
+  options.Popup = true;
+  auto window = std::make_unique<TvgSceneWindow>(AScene, options);
+  window->Show();
+  return window;
+}
+
+void TvgSceneWindow::RunModal(const std::function<bool()>& ADone) {
+  // Nothing of this object is used inside the loop: the popup may close and free it.
+  MSG msg;
+  while (!ADone()) {
+    BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+    if (got == 0) {
+      PostQuitMessage(static_cast<int>(msg.wParam));  // the outer loop must end too
+      return;
+    }
+    if (got == -1) return;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+LRESULT TvgSceneWindow::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) {
+  if (OnMessage) {
+    LRESULT result = 0;
+    if (OnMessage(AMessage, AWParam, ALParam, result)) return result;
+  }
+  auto x = [&] { return static_cast<float>(GET_X_LPARAM(ALParam)); };
+  auto y = [&] { return static_cast<float>(GET_Y_LPARAM(ALParam)); };
+  auto Double = [&](UINT ADoubleMessage) -> TvgShiftState { return AMessage == ADoubleMessage ? ssDouble : 0u; };
+  switch (AMessage) {
+    case kPaintMessage:
+      PaintNow();
+      return 0;
+    case WM_PAINT: {
+      // A layered window shows what UpdateLayeredWindow gave it; nothing to draw here.
+      PAINTSTRUCT ps;
+      BeginPaint(FHandle, &ps);
+      EndPaint(FHandle, &ps);
+      return 0;
+    }
+    case WM_MOUSEMOVE:
+      if (!FTrackingLeave) {
+        TRACKMOUSEEVENT tme{sizeof(tme), TME_LEAVE, FHandle, 0};
+        FTrackingLeave = TrackMouseEvent(&tme) != 0;
+      }
+      FScene.MouseMove(ShiftOf(AWParam), x(), y());
+      return 0;
+    case WM_MOUSELEAVE:
+      FTrackingLeave = false;
+      FScene.MouseLeave();
+      return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      FScene.MouseDown(mbLeft, ShiftOf(AWParam) | Double(WM_LBUTTONDBLCLK), x(), y());
+      return 0;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+      FScene.MouseDown(mbRight, ShiftOf(AWParam) | Double(WM_RBUTTONDBLCLK), x(), y());
+      return 0;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+      FScene.MouseDown(mbMiddle, ShiftOf(AWParam) | Double(WM_MBUTTONDBLCLK), x(), y());
+      return 0;
+    case WM_LBUTTONUP: FScene.MouseUp(mbLeft, ShiftOf(AWParam), x(), y()); return 0;
+    case WM_RBUTTONUP: FScene.MouseUp(mbRight, ShiftOf(AWParam), x(), y()); return 0;
+    case WM_MBUTTONUP: FScene.MouseUp(mbMiddle, ShiftOf(AWParam), x(), y()); return 0;
+    case WM_MOUSEWHEEL: {
+      POINT p{GET_X_LPARAM(ALParam), GET_Y_LPARAM(ALParam)};  // screen coordinates
+      ScreenToClient(FHandle, &p);
+      FScene.MouseWheel(ShiftOf(GET_KEYSTATE_WPARAM(AWParam)), GET_WHEEL_DELTA_WPARAM(AWParam),
+                        static_cast<float>(p.x), static_cast<float>(p.y));
+      return 0;
+    }
+    case WM_CAPTURECHANGED:
+      // Someone else took the mouse: a press in progress ends without a click.
+      if (!FReleasingCapture && reinterpret_cast<HWND>(ALParam) != FHandle) FScene.CancelMode();
+      return 0;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: {
+      uint16_t key = static_cast<uint16_t>(AWParam);
+      char32_t ch = 0;
+      FScene.KeyDown(key, ch, KeyShift());
+      if (key == 0 || AMessage == WM_KEYDOWN) return 0;
+      break;
+    }
+    case WM_KEYUP:
+    case WM_SYSKEYUP: {
+      uint16_t key = static_cast<uint16_t>(AWParam);
+      char32_t ch = 0;
+      FScene.KeyUp(key, ch, KeyShift());
+      if (key == 0 || AMessage == WM_KEYUP) return 0;
+      break;
+    }
+    case WM_CHAR: {
+      uint16_t key = 0;
+      char32_t ch = static_cast<char32_t>(AWParam);
+      FScene.KeyDown(key, ch, KeyShift());
+      return 0;
+    }
+    case WM_MOUSEACTIVATE:
+      if (FPopup) return MA_NOACTIVATE;
+      break;
+    case WM_CLOSE:
+      if (OnClose) {
+        OnClose();
+        return 0;
+      }
+      if (FOriginalProc) break;
+      DestroyWindow(FHandle);
+      return 0;
+    case WM_DESTROY: {
+      HWND handle = FHandle;
+      WNDPROC original = FOriginalProc;
+      Detach();
+      FHandle = nullptr;
+      if (OnDestroy) OnDestroy();
+      return original ? CallWindowProcW(original, handle, AMessage, AWParam, ALParam) : 0;
+    }
+    default: break;
+  }
+  return PassOn(AMessage, AWParam, ALParam);
+}
+
+}  // namespace vg

@@ -1,0 +1,92 @@
+#pragma once
+// The window a scene is shown in on Windows: borderless and layered, painted with GDI+ into a
+// premultiplied DIB and handed to UpdateLayeredWindow, so per-pixel alpha shows the desktop
+// through the rounded frame. It lives in the thread's ordinary message loop; repaints are
+// posted to itself and cover only what changed. Popups of the scene open as further windows
+// of this kind, owned by this one.
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/vg/vgScene.h"
+#include "platform/vg/win32/vgGdiPlusCanvas.h"
+
+namespace vg {
+
+struct TvgWindowOptions {
+  // The registered window class: other programs find the window by it.
+  std::string ClassName = "TvgSceneWindow";
+  std::string Caption;
+  int X = 0;
+  int Y = 0;
+  int Width = 300;
+  int Height = 200;
+  // Centred on the work area of the primary monitor instead of at X, Y.
+  bool Center = false;
+  HWND Owner = nullptr;
+  // A popup: a tool window kept above its owner, no taskbar button.
+  bool Popup = false;
+  // Window styles besides WS_POPUP (the configurator keeps its system menu and minimise box).
+  DWORD ExtraStyle = WS_SYSMENU | WS_MINIMIZEBOX;
+};
+
+class TvgSceneWindow : public TvgSceneHost {
+ public:
+  TvgSceneWindow(TvgScene& AScene, const TvgWindowOptions& AOptions);
+  // Shows the scene in a window made elsewhere (a form's): the window is made layered and
+  // subclassed; the scene takes its input, everything else goes on to the window's own
+  // procedure. The subclass is removed again when this object goes.
+  TvgSceneWindow(TvgScene& AScene, HWND AExisting);
+  ~TvgSceneWindow() override;
+  TvgSceneWindow(const TvgSceneWindow&) = delete;
+  TvgSceneWindow& operator=(const TvgSceneWindow&) = delete;
+
+  HWND Handle() const { return FHandle; }
+  TvgScene& Scene() const { return FScene; }
+  TvgGdiPlusCanvas& Canvas() { return FCanvas; }
+
+  void Show();
+  // Paints what is invalid and puts it on the screen now.
+  void PaintNow();
+  // Moves and resizes the window; the scene takes the new size.
+  void SetBounds(int AX, int AY, int AWidth, int AHeight);
+
+  // Sees every message first; returning true means handled, with AResult as the answer.
+  std::function<bool(UINT AMessage, WPARAM AWParam, LPARAM ALParam, LRESULT& AResult)> OnMessage;
+  // WM_CLOSE; without a handler the window is destroyed (an attached window's own procedure
+  // decides).
+  std::function<void()> OnClose;
+  // The window was destroyed (by the system or by DestroyWindow).
+  std::function<void()> OnDestroy;
+
+  // TvgSceneHost
+  void InvalidateScene() override;
+  void BeginWindowDrag() override;
+  void SetMouseCapture(bool ACapture) override;
+  TvgCanvas* MeasureCanvas() override { return &FCanvas; }
+  TvgPoint ClientToScreen(TvgPoint APoint) override;
+  TvgPoint CursorPos() override;
+  std::unique_ptr<TvgSceneHost> CreatePopupHost(TvgScene& AScene, const TvgRect& AScreenRect) override;
+  void RunModal(const std::function<bool()>& ADone) override;
+  void Hide() override;
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND AWnd, UINT AMessage, WPARAM AWParam, LPARAM ALParam);
+  LRESULT HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam);
+  void UpdateWindowImage();
+  LRESULT PassOn(UINT AMessage, WPARAM AWParam, LPARAM ALParam);
+  void Detach();
+
+  TvgScene& FScene;
+  TvgGdiPlusCanvas FCanvas;
+  HWND FHandle = nullptr;
+  bool FPaintPosted = false;
+  bool FTrackingLeave = false;
+  bool FReleasingCapture = false;
+  bool FPopup = false;
+  WNDPROC FOriginalProc = nullptr;
+};
+
+}  // namespace vg
