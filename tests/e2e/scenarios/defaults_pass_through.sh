@@ -4,11 +4,13 @@
 source "$(dirname "$0")/../lib.sh" "$@"
 
 # X buttons 1..3 are left, middle, right; 8 and 9 back and forward; 4 and 5 wheel up and down.
-inputs=("click 1" "click 3" "click 2" "click 8" "click 9" "click 4" "click 5" "key a")
+# The left click comes last, well after the click that gave the probe the focus, so that the
+# two do not make a double click.
+inputs=("click 3" "click 2" "click 8" "click 9" "click 4" "click 5" "key a" "click 1")
 expected=(
-  "LDOWN data=0" "LUP data=0" "RDOWN data=0" "RUP data=0" "MDOWN data=0" "MUP data=0"
+  "RDOWN data=0" "RUP data=0" "MDOWN data=0" "MUP data=0"
   "XDOWN data=1" "XUP data=1" "XDOWN data=2" "XUP data=2" "WHEEL data=120" "WHEEL data=-120"
-  "KEYDOWN vk=65 ext=0" "KEYUP vk=65 ext=0"
+  "KEYDOWN vk=65 ext=0" "KEYUP vk=65 ext=0" "LDOWN data=0" "LUP data=0"
 )
 
 press_all() {

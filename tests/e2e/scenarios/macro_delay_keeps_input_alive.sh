@@ -29,11 +29,13 @@ e2e_sync
 elapsed=$((($(date +%s%N) - start) / 1000000))
 [ "$elapsed" -lt 1800 ] || e2e_log "note: the checks inside the delay took ${elapsed} ms"
 [ "$(e2e_count 'MSG X')" -eq 0 ] || e2e_fail "the back button reached the application during the macro"
-# The second press stopped the first run before B; the second run plays the macro again.
+# The second press is handled by the pump that follows the delay, nested inside the first run:
+# it plays the macro in full (A, 2 s, B), and the first run then goes on with its own B.
 e2e_expect 15 'LLK UP vk=66 ext=0 inj=1'
 e2e_quiet 3
 e2e_same "synthesised" "$(e2e_injected | grep LLK)" \
   "LLK DOWN vk=65 ext=0 inj=1" "LLK UP vk=65 ext=0 inj=1" \
   "LLK DOWN vk=65 ext=0 inj=1" "LLK UP vk=65 ext=0 inj=1" \
+  "LLK DOWN vk=66 ext=0 inj=1" "LLK UP vk=66 ext=0 inj=1" \
   "LLK DOWN vk=66 ext=0 inj=1" "LLK UP vk=66 ext=0 inj=1"
 e2e_pass
