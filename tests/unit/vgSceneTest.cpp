@@ -4,6 +4,7 @@
 
 #include "../fakes/FakeSceneHost.h"
 #include "platform/vg/vgControls.h"
+#include "platform/vg/vgLang.h"
 #include "platform/vg/vgPopup.h"
 #include "platform/vg/vgScene.h"
 #include "platform/vg/vgShapes.h"
@@ -380,6 +381,18 @@ TEST_F(SceneStyleTest, TextsFollowTheActiveLanguage) {
   Scene.Paint(canvas);
   EXPECT_EQ(canvas.Texts().front(), "套用");
   SetSceneTranslator(nullptr);
+
+  // The language component's active table is what scenes show by default.
+  auto table = std::make_shared<TvgSortedStrings>();
+  table->Add("Apply=應用");
+  ActivateLangTable(table);
+  canvas.Ops.clear();
+  Scene.Paint(canvas);
+  EXPECT_EQ(canvas.Texts(), (std::vector<std::string>{"應用", "Key Assignment", "Apply"}));
+  ActivateLangTable(nullptr);
+  canvas.Ops.clear();
+  Scene.Paint(canvas);
+  EXPECT_EQ(canvas.Texts().front(), "Apply");
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/vg/vgLang.h"
 #include "platform/vg/vgScene.h"
 
 namespace vg {
@@ -20,8 +21,9 @@ void SetSceneTranslator(TvgTranslator ATranslator) {
 }
 
 std::string SceneTranslate(const std::string& AText) {
-  if (AText.empty() || !Translator()) return AText;
-  return Translator()(AText);
+  if (AText.empty()) return AText;
+  if (Translator()) return Translator()(AText);
+  return Translate(AText);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -35,9 +35,10 @@ inline constexpr uint16_t vgKeyUp = 0x26;
 inline constexpr uint16_t vgKeyRight = 0x27;
 inline constexpr uint16_t vgKeyDown = 0x28;
 
-// The text shown for an original text in the active language. Scenes call it whenever they
-// draw or measure a text that translates itself, so a language change only needs a repaint
-// and a new layout (RetranslateScenes).
+// The text shown for an original text in the active language (the language component's
+// translation, unless a translator was set). Scenes call it whenever they draw or measure a
+// text that translates itself, so a language change only needs a repaint and a new layout:
+// every scene listens for language changes and does both.
 using TvgTranslator = std::function<std::string(const std::string& AText)>;
 void SetSceneTranslator(TvgTranslator ATranslator);
 std::string SceneTranslate(const std::string& AText);

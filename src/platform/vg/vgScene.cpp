@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/vg/vgLang.h"
 #include "platform/vg/vgPopup.h"
 #include "platform/vg/vgShapes.h"
 
@@ -24,7 +25,9 @@ constexpr size_t kMaxInvalidRects = 8;
 }  // namespace
 
 void RetranslateScenes() {
-  for (TvgScene* scene : LiveScenes()) scene->Retranslate();
+  auto scenes = LiveScenes();  // a scene may go away while another retranslates
+  for (TvgScene* scene : scenes)
+    if (std::find(LiveScenes().begin(), LiveScenes().end(), scene) != LiveScenes().end()) scene->Retranslate();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -152,9 +155,13 @@ TvgResources& TvgResources::Default() {
 // ---------------------------------------------------------------------------------------------
 // TvgScene
 
-TvgScene::TvgScene(vcl::TComponent* AOwner) : vcl::TComponent(AOwner) { LiveScenes().push_back(this); }
+TvgScene::TvgScene(vcl::TComponent* AOwner) : vcl::TComponent(AOwner) {
+  LiveScenes().push_back(this);
+  FLangListener = AddLangListener([this] { Retranslate(); });
+}
 
 TvgScene::~TvgScene() {
+  RemoveLangListener(FLangListener);
   FDestroying = true;
   auto& scenes = LiveScenes();
   scenes.erase(std::remove(scenes.begin(), scenes.end(), this), scenes.end());

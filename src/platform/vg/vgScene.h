@@ -171,6 +171,7 @@ class TvgScene : public vcl::TComponent {
   TvgVisualObject* FFocused = nullptr;
   TvgVisualObject* FPressed = nullptr;
   std::vector<class TvgPopup*> FPopups;
+  int FLangListener = 0;
 };
 
 }  // namespace vg
