@@ -108,7 +108,7 @@ TEST_F(VclTest, HandlerTakesItsMessageAndCanPassItOn) {
   form->OnClose = [&](TComponent*, TCloseAction& AAction) { seen = AAction; };
   form->Perform(wm::SysCommand, sc::Close | 2);
   EXPECT_TRUE(selfClose);
-  EXPECT_EQ(seen, TCloseAction::Free);
+  EXPECT_EQ(seen, TCloseAction::Hide);
   Application.ProcessMessages();
   EXPECT_TRUE(Application.Terminated());
 }
@@ -121,7 +121,7 @@ TEST_F(VclTest, ClosingTheMainForm) {
     bool Ends;
   };
   const TCase cases[] = {
-      {"vetoed by OnCloseQuery", false, TCloseAction::Free, false},
+      {"vetoed by OnCloseQuery", false, TCloseAction::Hide, false},
       {"OnClose keeps it", true, TCloseAction::None, false},
       {"OnClose only hides", true, TCloseAction::Hide, true},
       {"plain close", true, TCloseAction::Free, true},

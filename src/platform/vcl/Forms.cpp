@@ -123,7 +123,7 @@ void TForm::Close() {
     return;
   }
   if (!CloseQuery()) return;
-  TCloseAction action = Application.MainForm() == this ? TCloseAction::Free : TCloseAction::Hide;
+  TCloseAction action = TCloseAction::Hide;
   DoClose(action);
   if (action == TCloseAction::None) return;
   if (Application.MainForm() == this) {
@@ -194,7 +194,7 @@ void TForm::SetMessageHandler(uint32_t AMsg, TMessageEvent AHandler) {
 
 void TForm::AddMessageHook(std::function<bool(TMessage&)> AHook) { FMessageHooks.push_back(std::move(AHook)); }
 
-void TForm::WindowMessage(THandle AHandle, TMessage& AMessage) {
+void TForm::WindowMessageFor(THandle AHandle, TMessage& AMessage) {
   // The window talks to the form while it is being created, before CreateWnd returns.
   if (!FHandle) FHandle = AHandle;
   WndProc(AMessage);

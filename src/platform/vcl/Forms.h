@@ -65,7 +65,8 @@ class TForm : public TComponent, private IWindowSink {
   void BringToFront();
   bool SetForeground();
 
-  // Asks OnCloseQuery, then OnClose; closing the main form ends the application.
+  // Asks OnCloseQuery, then OnClose (whose action starts as Hide); unless OnClose answers None,
+  // closing the main form ends the application.
   void Close();
   // Shows the form and runs the message loop until ModalResult is set (or the application
   // ends); the other forms are disabled meanwhile. Returns the modal result.
@@ -119,7 +120,8 @@ class TForm : public TComponent, private IWindowSink {
   virtual bool CloseQuery();
 
  private:
-  void WindowMessage(THandle AHandle, TMessage& AMessage) override;
+  void WindowMessage(TMessage& AMessage) override { WndProc(AMessage); }
+  void WindowMessageFor(THandle AHandle, TMessage& AMessage) override;
   bool PostToSelf(uint32_t AMsg, uintptr_t AWParam, intptr_t ALParam);
   void DoClose(TCloseAction& AAction);
 

@@ -96,7 +96,7 @@ intptr_t THeadlessWidgetSet::Send(THandle AHandle, uint32_t AMsg, uintptr_t AWPa
   auto it = FWindows.find(AHandle);
   if (it == FWindows.end() || !it->second.Sink) return 0;
   TMessage m{AMsg, AWParam, ALParam, 0};
-  it->second.Sink->WindowMessage(AHandle, m);
+  it->second.Sink->WindowMessageFor(AHandle, m);
   return m.Result;
 }
 
@@ -108,7 +108,7 @@ TPeekResult THeadlessWidgetSet::ProcessOneMessage() {
     auto it = FWindows.find(q.Window);
     // A window destroyed after the post never sees the message.
     if (it == FWindows.end() || !it->second.Sink) continue;
-    it->second.Sink->WindowMessage(q.Window, q.Message);
+    it->second.Sink->WindowMessageFor(q.Window, q.Message);
     return TPeekResult::Dispatched;
   }
   return DispatchDueTimer() ? TPeekResult::Dispatched : TPeekResult::None;

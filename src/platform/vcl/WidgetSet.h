@@ -28,8 +28,13 @@ enum class TShowCommand { Hide, Show, ShowNoActivate, Minimize, Restore };
 class IWindowSink {
  public:
   virtual ~IWindowSink() = default;
-  // AHandle is the window the message is for; it can come before CreateWnd returns.
-  virtual void WindowMessage(THandle AHandle, TMessage& AMessage) = 0;
+  virtual void WindowMessage(TMessage& AMessage) = 0;
+  // What the widget sets call: AHandle is the window the message is for, which a sink may not
+  // know yet (messages come while CreateWnd runs).
+  virtual void WindowMessageFor(THandle AHandle, TMessage& AMessage) {
+    (void)AHandle;
+    WindowMessage(AMessage);
+  }
 };
 
 struct TWindowParams {

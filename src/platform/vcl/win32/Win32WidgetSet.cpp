@@ -305,7 +305,7 @@ class TWin32WidgetSet final : public IWidgetSet {
     auto* sink = reinterpret_cast<IWindowSink*>(GetWindowLongPtrW(AWnd, GWLP_USERDATA));
     if (!sink || AMsg == WM_NCCREATE || AMsg == WM_NCDESTROY) return DefWindowProcW(AWnd, AMsg, AWParam, ALParam);
     TMessage m{AMsg, AWParam, ALParam, 0};
-    sink->WindowMessage(reinterpret_cast<THandle>(AWnd), m);
+    sink->WindowMessageFor(reinterpret_cast<THandle>(AWnd), m);
     return m.Result;
   }
 
