@@ -4,12 +4,14 @@
 #include "device/kxDeviceHost.h"
 #include "monitor/KovraExMonitorMain.h"
 #include "monitor/MonitorData.h"
+#include "monitor/MonitorLanguage.h"
 #include "platform/os/Cursors.h"
 #include "platform/os/Files.h"
 #include "platform/os/Mutex.h"
 #include "platform/os/win32/Win32Services.h"
 #include "platform/vcl/Forms.h"
 #include "shared/DMUnit.h"
+#include "shared/kxLanguage.h"
 
 int main() {
   using namespace kovra;
@@ -27,6 +29,7 @@ int main() {
   dmServices.Registry = &os::Win32Registry();
   dmServices.Cursors = &os::SystemCursors();
   dmServices.ProgramFolder = folder;
+  dmServices.GetOSDefaultLang = [] { return TkxLanguage::GetOSDefaultLang(); };
   auto dm = std::make_unique<TDM>(nullptr, dmServices);
   TDMMonitorData data(*dm, os::SystemCursors());
 
@@ -38,6 +41,7 @@ int main() {
   env.Pump = &vcl::ApplicationPump();
   env.Folder = folder;
   env.Devices = &devices;
+  env.CreateLanguage = [folder](vcl::TForm& AForm) { return CreateMonitorLanguage(AForm, folder); };
   vcl::Application.CreateForm<TKovraMonitorMainForm>(std::move(env));
   vcl::Application.Run();
 

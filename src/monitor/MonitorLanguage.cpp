@@ -1,0 +1,19 @@
+#include "monitor/MonitorLanguage.h"
+
+#include "platform/vg/vgLang.h"
+
+namespace kovra {
+
+TMonitorLanguage CreateMonitorLanguage(vcl::TForm& AForm, const std::string& AFolder) {
+  TkxLanguageEnv env;
+  env.Folder = AFolder;
+  TkxLanguage* language = AForm.Own<TkxLanguage>(env);
+  language->Name = "kxLanguage1";
+  TMonitorLanguage result;
+  result.CurrentIndex = [language] { return language->GetLanguageIndexByShortID(language->Lang()); };
+  result.SelectIndex = [language](int AIndex) { language->SetLang(language->GetLanguageShortIDByIndex(AIndex)); };
+  result.Translate = [](const std::string& AText) { return vg::Translate(AText); };
+  return result;
+}
+
+}  // namespace kovra
