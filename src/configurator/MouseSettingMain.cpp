@@ -281,7 +281,11 @@ void TKovraMouseSetting::BuildScene() {
 }
 
 void TKovraMouseSetting::FormCreate(vcl::TComponent*) {
-  if (FEnv.CreateSceneHost) FSceneHost = FEnv.CreateSceneHost(*vgScene1, *this);
+  if (FEnv.CreateSceneHost) {
+    FSceneHost = FEnv.CreateSceneHost(*vgScene1, *this);
+    // What was invalidated before the window existed was never asked for.
+    vgScene1->InvalidateAll();
+  }
   FillLanguageBox();
   for (int i = 0; i < 8; ++i) {
     static constexpr const char* names[] = {"BSBTN1", "BSBTN2", "BSBTN3", "BSBTN4",
