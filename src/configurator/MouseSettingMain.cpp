@@ -135,7 +135,7 @@ void TKovraMouseSetting::BuildScene() {
   auto* title = MainBackRect->Add<TvgLabel>();
   title->Name = "LabelTitle";
   title->SetBounds(40, 6, 300, 20);
-  title->SetFont(TahomaFont(13, vgFontBold));
+  title->SetFont(TahomaFont(13));
   title->SetText(ConfigCaption);
   title->SetFontFill(TvgBrush::Solid(0xFFEFF2F5));
 
@@ -253,7 +253,7 @@ void TKovraMouseSetting::BuildScene() {
                               std::pair{BSBTNCancel, "Discard"}}) {
     button->SetText(text);
     button->SetResource("MyButton2");
-    button->SetFont(TahomaFont(12, vgFontBold));
+    button->SetFont(TahomaFont(12));
   }
   BSBTNCancel->OnClick = [this](TvgObject* ASender) { BSBTNCancelClick(ASender); };
 
@@ -264,7 +264,7 @@ void TKovraMouseSetting::BuildScene() {
   GroupBox1->SetAlign(vaTop);
   GroupBox1->SetPadding({0, 10, 5, 0});
   GroupBox1->SetText("Key Assignment");
-  GroupBox1->SetFont(TahomaFont(12, vgFontBold));
+  GroupBox1->SetFont(TahomaFont(12));
   GroupBox2 = RectClientSetting->Add<TvgGroupBox>();
   GroupBox2->Name = "GroupBox2";
   GroupBox2->SetSize(449, 204);
@@ -272,7 +272,7 @@ void TKovraMouseSetting::BuildScene() {
   GroupBox2->SetAlign(vaTop);
   GroupBox2->SetPadding({0, 10, 5, 0});
   GroupBox2->SetText("Advanced Setting");
-  GroupBox2->SetFont(TahomaFont(12, vgFontBold));
+  GroupBox2->SetFont(TahomaFont(12));
 
   LabelDefaultWaringBasePos = MainBackRect->Add<TvgLabel>();
   LabelDefaultWaringBasePos->Name = "LabelDefaultWaringBasePos";

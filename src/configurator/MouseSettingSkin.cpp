@@ -198,7 +198,7 @@ void BuildStyles(TvgResources& R) {
   {
     auto s = StyleRoot("popupliststyle");
     auto* bg = Element<TvgRectangle>(s.get(), "background");
-    bg->Fill = TvgBrush::Solid(0xF21C1F24);
+    bg->Fill = TvgBrush::Solid(0xFF1C1F24);
     bg->Stroke = TvgBrush::Solid(0xFF3F454E);
     R.AddStyle(std::move(s));
   }
