@@ -74,7 +74,10 @@ class MonitorMainTest : public ::testing::Test {
     vcl::SetWidgetSet(&FWidgets);
     bF13Down = bF15Down = false;
     bAbortMacro = false;
-    FFolder = (std::filesystem::temp_directory_path() / "kovra-monitor-test").string() + "/";
+    FFolder = (std::filesystem::temp_directory_path() /
+               ("kovra-monitor-test-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
+                  .string() +
+              "/";
     std::filesystem::create_directories(FFolder);
   }
   void TearDown() override {

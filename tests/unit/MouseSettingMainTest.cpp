@@ -29,7 +29,10 @@ class MouseSettingMainTest : public ::testing::Test {
  protected:
   void SetUp() override {
     vcl::SetWidgetSet(&FWidgets);
-    FFolder = (std::filesystem::temp_directory_path() / "kovra-config-test").string() + "/";
+    FFolder = (std::filesystem::temp_directory_path() /
+               ("kovra-config-test-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
+                  .string() +
+              "/";
     std::filesystem::remove_all(FFolder);
     std::filesystem::create_directories(FFolder);
     FLocales.Entries = {{"409", "0409", "English", "English", true},
