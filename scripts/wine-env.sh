@@ -1,6 +1,7 @@
 # Sourced, not run: one private Xvfb display and one private Wine prefix for a whole run,
 # with the wine server kept alive so each program start is cheap.
 #   kovra_wine_up DIR    creates DIR/prefix, starts Xvfb and the wine server; exports DISPLAY, WINEPREFIX
+#   kovra_wine_fonts     installs the fonts and font substitutes into WINEPREFIX
 #   kovra_wine_down      stops what kovra_wine_up started (by process id)
 
 kovra_wine_up() {
@@ -29,7 +30,13 @@ kovra_wine_up() {
   /usr/lib/wine/wineserver -f -p >"$dir/wineserver.log" 2>&1 &
   KOVRA_WINESERVER_PID=$!
   /usr/lib/wine/wine64 wineboot -i >"$dir/wineboot.log" 2>&1 || true
-  # Fonts: Tahoma and friends from Debian's fonts-wine, and a CJK font, so every language renders.
+  kovra_wine_fonts
+  echo "wine: prefix $WINEPREFIX on display $DISPLAY"
+}
+
+# Fonts for the prefix in WINEPREFIX: Tahoma and friends from Debian's fonts-wine, and a CJK
+# font, so every language renders.
+kovra_wine_fonts() {
   local fonts="$WINEPREFIX/drive_c/windows/Fonts"
   mkdir -p "$fonts"
   cp /usr/share/wine/fonts/*.ttf "$fonts/" 2>/dev/null || true
@@ -42,7 +49,6 @@ kovra_wine_up() {
   done
   [ -e "$fonts/tahoma.ttf" ] ||
     /usr/lib/wine/wine64 reg add "$subst" /v "Tahoma" /t REG_SZ /d "WenQuanYi Micro Hei" /f >/dev/null 2>&1 || true
-  echo "wine: prefix $WINEPREFIX on display $DISPLAY"
 }
 
 kovra_wine_down() {
