@@ -39,13 +39,4 @@ IDialogs& Dialogs();
 // Replaces the process's dialogs (tests); nullptr restores the default. Returns the previous one.
 IDialogs* SetDialogs(IDialogs* ADialogs);
 
-// The first shape of this interface, kept while code written against it moves to IDialogs.
-namespace mbflags = mb;
-namespace mbresult = idresult;
-class IMessageBox {
- public:
-  virtual ~IMessageBox() = default;
-  virtual int32_t Show(const std::string& AText, const std::string& ACaption, uint32_t AFlags) = 0;
-};
-
 }  // namespace os
