@@ -17,7 +17,8 @@ kovra_wine_up() {
   for n in $(seq 91 140); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
   done
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 &
+  # -noreset: the server would otherwise reset its key map whenever its last client leaves.
+  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$dir/xvfb.log" 2>&1 &
   KOVRA_XVFB_PID=$!
   export DISPLAY=":$n"
   local i
@@ -26,12 +27,25 @@ kovra_wine_up() {
     sleep 0.1
   done
 
+  kovra_xkb_f13_f15 "$dir"
+
   # The server first, persistent, so it stays up between program starts.
   /usr/lib/wine/wineserver -f -p >"$dir/wineserver.log" 2>&1 &
   KOVRA_WINESERVER_PID=$!
   /usr/lib/wine/wine64 wineboot -i >"$dir/wineboot.log" 2>&1 || true
   kovra_wine_fonts
   echo "wine: prefix $WINEPREFIX on display $DISPLAY"
+}
+
+# The mouse's extra button sends F13 and F15, which the default key map of Xvfb lacks (its
+# keys 191..193 carry launcher symbols): give those keys F13..F15 so X input can reach Wine as
+# virtual keys 124..126. Done before Wine starts, so every Wine process reads it at start-up.
+kovra_xkb_f13_f15() {
+  local map="$1/keymap.xkb"
+  command -v xkbcomp >/dev/null || return 0
+  xkbcomp -w 0 -xkb "$DISPLAY" "$map" 2>/dev/null || return 0
+  sed -i -E 's/key <FK1([345])> *\{[^}]*\}/key <FK1\1> { [ F1\1 ] }/' "$map"
+  xkbcomp -w 0 "$map" "$DISPLAY" 2>/dev/null || true
 }
 
 # Fonts for the prefix in WINEPREFIX: Tahoma and friends from Debian's fonts-wine, and a CJK

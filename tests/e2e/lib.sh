@@ -99,41 +99,11 @@ e2e_require_env() {
   command -v xdotool >/dev/null || e2e_fail "xdotool missing"
 }
 
-# F13..F15 on the evdev key codes that carry them on a real keyboard (191..193), set with the
-# core protocol's keyboard mapping request, which reaches every keyboard device of the server and
-# is announced to the running clients; "check" only tells whether F13 and F15 have a key code.
-e2e_xkeys() {
-  python3 - "$1" <<'PY'
-import ctypes, sys
-x = ctypes.CDLL("libX11.so.6")
-x.XOpenDisplay.restype = ctypes.c_void_p
-x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x.XStringToKeysym.restype = ctypes.c_ulong
-x.XStringToKeysym.argtypes = [ctypes.c_char_p]
-x.XKeysymToKeycode.restype = ctypes.c_ubyte
-x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-x.XChangeKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
-                                     ctypes.POINTER(ctypes.c_ulong), ctypes.c_int]
-x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-x.XCloseDisplay.argtypes = [ctypes.c_void_p]
-d = x.XOpenDisplay(None)
-if not d:
-    sys.exit(2)
-names = (b"F13", b"F14", b"F15")
-if sys.argv[1] == "load":
-    for code, name in zip((191, 192, 193), names):
-        x.XChangeKeyboardMapping(d, code, 1, (ctypes.c_ulong * 1)(x.XStringToKeysym(name)), 1)
-    x.XSync(d, 0)
-ok = all(x.XKeysymToKeycode(d, x.XStringToKeysym(n)) for n in (b"F13", b"F15"))
-x.XCloseDisplay(d)
-sys.exit(0 if ok else 1)
-PY
-}
-
-e2e_load_keymap() {
-  command -v python3 >/dev/null || e2e_fail "python3 missing (it sets the key map through libX11)"
-  e2e_xkeys check && return 0
-  e2e_xkeys load
+# Whether the X key map gives F13 and F15 a key code.
+e2e_has_f13_f15() {
+  local map
+  map=$(xkbcomp -w 0 -xkb "$DISPLAY" - 2>/dev/null) || return 1
+  grep -Eq '\[ *F13 *\]' <<<"$map" && grep -Eq '\[ *F15 *\]' <<<"$map"
 }
 
 # ---- the probe -------------------------------------------------------------------------------
@@ -153,11 +123,13 @@ e2e_start_probe() {
 }
 
 # The extra button's chord (F13 held, F15 pressed) must reach Wine as virtual keys 124 and 126,
-# in order. When the X key map lacks them, xdotool binds one spare key code on the fly for each
-# key in turn, which cannot hold two keys at once; a display that cannot be given F13 and F15
-# is unfit for the chord scenarios, which are then skipped. Call after e2e_start_probe.
+# in order. Wine reads the X key map when a program starts, so scripts/wine-env.sh gives the
+# display F13..F15 before Wine runs; without them xdotool binds one spare key code on the fly
+# for each key in turn, which cannot hold two keys at once. A display without them is unfit
+# for the chord scenarios, which are then skipped. Call after e2e_start_probe.
 e2e_require_f13_f15() {
-  e2e_load_keymap
+  command -v xkbcomp >/dev/null || e2e_fail "xkbcomp missing (package x11-xkb-utils)"
+  e2e_has_f13_f15 || e2e_skip "the X key map has no F13 and F15 (scripts/wine-env.sh sets them before Wine starts)"
   local round
   for round in 1 2 3; do
     e2e_mark
@@ -166,7 +138,7 @@ e2e_require_f13_f15() {
     [ "$(e2e_since | grep -Eo 'LLK (DOWN|UP) vk=12[46]' | tr '\n' ' ')" = \
       "LLK DOWN vk=124 LLK DOWN vk=126 LLK UP vk=126 LLK UP vk=124 " ] && return 0
   done
-  e2e_skip "F13 held with F15 does not reach Wine as virtual keys 124 and 126 on this display"
+  e2e_fail "F13 held with F15 does not reach Wine as virtual keys 124 and 126"
 }
 
 e2e_stop_probe() {
@@ -243,6 +215,19 @@ e2e_start_monitor() {
   E2E_MONITOR_PID=$!
   E2E_PIDS+=("$E2E_MONITOR_PID")
   e2e_tool wait-window TKovraMonitorMainForm 30000 >/dev/null || e2e_fail "monitor did not come up"
+  if [ -n "$E2E_PROBE_LOG" ]; then
+    e2e_until 20 e2e_monitor_hooked || e2e_fail "the monitor's hooks never came up"
+  fi
+}
+
+# The window answers before the monitor has installed its hooks (showing the tray icon already
+# runs its message loop). The keyboard hook goes in after the mouse hook and always swallows
+# F13, so the hooks are up once a lone F13 no longer reaches the probe's own, older hook.
+e2e_monitor_hooked() {
+  e2e_mark
+  xdotool key F13
+  e2e_sync
+  ! e2e_seen 'LLK (DOWN|UP) vk=124 '
 }
 
 e2e_stop_monitor() {
