@@ -161,7 +161,10 @@ bool Post() {
     std::fprintf(stderr, "no monitor window\n");
     return false;
   }
-  return PostMessageW(wnd, kovra::WM_PROFILECHANGED, 0, 0) != 0;
+  // Sent rather than posted: the monitor handles both alike, and the answer means the reload
+  // and the new hooks are done before the scenario's next physical event.
+  DWORD_PTR result = 0;
+  return SendMessageTimeoutW(wnd, kovra::WM_PROFILECHANGED, 0, 0, SMTO_ABORTIFHUNG, 10000, &result) != 0;
 }
 
 bool WaitWindow(const wchar_t* AClass, unsigned AMs) {
