@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "monitor/MonitorAbout.h"
 #include "platform/os/Debug.h"
 #include "platform/os/Files.h"
 
@@ -38,12 +39,15 @@ TKovraMonitorMainForm::TKovraMonitorMainForm(vcl::TComponent* AOwner, TMonitorEn
     : vcl::TForm(AOwner), FEnv(std::move(AEnv)) {
   if (FEnv.Folder.empty()) FEnv.Folder = os::ProgramFolder();
   Name = "KovraMonitorMainForm";
-  SetCaption("About Kovra Mouse Driver");
+  SetCaption(AboutCaption);
   BorderStyle = vcl::TBorderStyle::Single;
+  // Minimise is the only border icon. Without the system menu the caption shows no buttons at
+  // all, so no close box offers to end the monitor: OK is the way out of the box.
+  SystemMenu = false;
   MinimizeBox = true;
   MaximizeBox = false;
   Position = vcl::TPosition::ScreenCenter;
-  SetClientSize(482, 249);
+  SetClientSize(AboutClientWidth, AboutClientHeight);
 
   MyPopupMenu = Own<vcl::TPopupMenu>();
   MyPopupMenu->Name = "MyPopupMenu";
@@ -92,7 +96,11 @@ TKovraMonitorMainForm::TKovraMonitorMainForm(vcl::TComponent* AOwner, TMonitorEn
 
   FExecutor = std::make_unique<TKeyMappingExecutor>(FEnv.Data->Profile(), *FEnv.Input, *FEnv.Shell, *FEnv.Pump);
 
-  if (FEnv.BuildAboutBox) FEnv.BuildAboutBox(*this);
+  const TMonitorAboutScene about = BuildMonitorAboutScene(*this, [this] { ButtonOKClick(this); });
+  vgResources1 = about.vgResources1;
+  vgScene1 = about.vgScene1;
+  ButtonOK = about.ButtonOK;
+  LabelVersion = about.LabelVersion;
 
   SetMessageHandler(WM_PROFILECHANGED, [this](vcl::TMessage& AMessage) { WMProfileChanged(AMessage); });
   SetMessageHandler(WM_LANGUAGECHANGED, [this](vcl::TMessage& AMessage) { WMLanguageChanged(AMessage); });
@@ -105,6 +113,9 @@ TKovraMonitorMainForm::TKovraMonitorMainForm(vcl::TComponent* AOwner, TMonitorEn
 TKovraMonitorMainForm::~TKovraMonitorMainForm() {
   // Whatever way the form goes, no key or button stays down on the monitor's account.
   if (FExecutor) FExecutor->ReleaseHeld();
+  // The window host refers to the scene; it goes before the components do.
+  if (vgScene1) vgScene1->SetHost(nullptr);
+  FSceneHost.reset();
 }
 
 void TKovraMonitorMainForm::Debug(const std::string& AText) {
@@ -115,6 +126,11 @@ void TKovraMonitorMainForm::Debug(const std::string& AText) {
 }
 
 void TKovraMonitorMainForm::FormCreate(vcl::TComponent*) {
+  if (FEnv.CreateSceneHost) {
+    FSceneHost = FEnv.CreateSceneHost(*vgScene1, *this);
+    // What was invalidated before the window existed was never asked for.
+    vgScene1->InvalidateAll();
+  }
   FSelfCanClose = false;
   TrayIcon1->SetVisible(true);
   ApplyMonitorLanguage();
@@ -206,6 +222,8 @@ void TKovraMonitorMainForm::ApplyMonitorLanguage() {
   if (FLanguage.CurrentIndex && FLanguage.SelectIndex && FLanguage.CurrentIndex() != wanted)
     FLanguage.SelectIndex(wanted);
   vcl::Application.SetTitle(Translate(MonitorTitle));
+  // The scene's texts follow the active language by themselves; the caption is the window's.
+  SetCaption(Translate(AboutCaption));
   // From the English source texts: a text already translated has no entry of its own, so
   // translating the current captions would strand them in the first language shown.
   TrayIcon1->SetHint(Translate(MonitorTrayHint));

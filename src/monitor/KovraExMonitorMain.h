@@ -18,6 +18,8 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
+#include "platform/vg/vgControls.h"
+#include "platform/vg/vgScene.h"
 #include "shared/kxHook.h"
 #include "shared/pubunit_kovra.h"
 
@@ -79,8 +81,9 @@ struct TMonitorEnv {
   // The device services for the device-change notifier and the device link; nullptr: the form
   // has neither (tests).
   const TDeviceServices* Devices = nullptr;
-  // Builds the about box's content on the form (the skinned scene); none: an empty box.
-  std::function<void(vcl::TForm& AForm)> BuildAboutBox;
+  // The window that shows the about box's scene, made once the form's window exists; none:
+  // the scene is built but nothing shows it (tests that do not look at it).
+  std::function<std::unique_ptr<vg::TvgSceneHost>(vg::TvgScene& AScene, vcl::TForm& AForm)> CreateSceneHost;
   // Debug output; none: the system's.
   std::function<void(const std::string&)> DebugOutput;
 };
@@ -100,6 +103,11 @@ class TKovraMonitorMainForm : public vcl::TForm {
   TkxHIDEvent* kxHIDEvent1 = nullptr;
   TkxSTDCommand* kxSTDCommand1 = nullptr;
   TkxHook* kxHook1 = nullptr;
+  // The about box's content.
+  vg::TvgResources* vgResources1 = nullptr;
+  vg::TvgScene* vgScene1 = nullptr;
+  vg::TvgButton* ButtonOK = nullptr;
+  vg::TvgLabel* LabelVersion = nullptr;
 
   // Event handlers.
   void FormCreate(vcl::TComponent* ASender);
@@ -121,6 +129,7 @@ class TKovraMonitorMainForm : public vcl::TForm {
 
   bool SelfCanClose() const { return FSelfCanClose; }
   TKeyMappingExecutor& Executor() { return *FExecutor; }
+  vg::TvgSceneHost* SceneHost() const { return FSceneHost.get(); }
 
  private:
   void WMProfileChanged(vcl::TMessage& AMessage);
@@ -134,6 +143,7 @@ class TKovraMonitorMainForm : public vcl::TForm {
   TMonitorEnv FEnv;
   TMonitorLanguage FLanguage;
   std::unique_ptr<TKeyMappingExecutor> FExecutor;
+  std::unique_ptr<vg::TvgSceneHost> FSceneHost;
   bool FSelfCanClose = false;
 };
 

@@ -10,6 +10,8 @@
 #include "platform/os/Mutex.h"
 #include "platform/os/win32/Win32Services.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vg/win32/vgGdiPlusCanvas.h"
+#include "platform/vg/win32/vgSceneWindow.h"
 #include "shared/DMUnit.h"
 #include "shared/kxLanguage.h"
 
@@ -20,6 +22,7 @@ int main() {
   // Two starts at the same moment: the one that did not create the mutex leaves.
   if (mutex && mutex->AlreadyExisted()) return 0;
 
+  vg::InitGdiPlus();
   vcl::Application.Initialize();
   vcl::Application.MainFormOnTaskBar = false;
   vcl::Application.ShowMainForm = false;
@@ -42,6 +45,11 @@ int main() {
   env.Folder = folder;
   env.Devices = &devices;
   env.CreateLanguage = [folder](vcl::TForm& AForm) { return CreateMonitorLanguage(AForm, folder); };
+  // The about box keeps the system's frame and caption: its scene paints only the client area.
+  env.CreateSceneHost = [](vg::TvgScene& AScene, vcl::TForm& AForm) -> std::unique_ptr<vg::TvgSceneHost> {
+    return std::make_unique<vg::TvgSceneWindow>(AScene, reinterpret_cast<HWND>(AForm.Handle()),
+                                                vg::TvgAttachMode::Client);
+  };
   vcl::Application.CreateForm<TKovraMonitorMainForm>(std::move(env));
   vcl::Application.Run();
 

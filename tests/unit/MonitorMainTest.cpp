@@ -12,10 +12,13 @@
 #include "fakes/FakeHookLibrary.h"
 #include "fakes/FakeInput.h"
 #include "fakes/FakePump.h"
+#include "fakes/FakeSceneHost.h"
 #include "fakes/FakeShell.h"
 #include "monitor/KovraExMonitorMain.h"
+#include "monitor/MonitorAbout.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Headless.h"
+#include "platform/vg/vgLang.h"
 
 namespace {
 
@@ -82,6 +85,7 @@ class MonitorMainTest : public ::testing::Test {
   }
   void TearDown() override {
     vcl::Application.DestroyForms();
+    vg::ActivateLangTable(nullptr);
     vcl::SetWidgetSet(nullptr);
   }
 
@@ -101,9 +105,12 @@ class MonitorMainTest : public ::testing::Test {
       language.CurrentIndex = [this] { return FLanguageIndex; };
       language.SelectIndex = [this](int AIndex) { FLanguageIndex = AIndex; };
       language.Translate = [this](const std::string& AText) {
-        return FLanguageIndex == 1 && AText == "Exit" ? std::string("Beenden") : AText;
+        return FLanguageIndex == 1 && AText == "Exit" ? std::string("Beenden") : vg::Translate(AText);
       };
       return language;
+    };
+    env.CreateSceneHost = [](vg::TvgScene& AScene, vcl::TForm&) -> std::unique_ptr<vg::TvgSceneHost> {
+      return std::make_unique<fakes::TFakeSceneHost>(&AScene);
     };
     FForm = vcl::Application.CreateForm<TKovraMonitorMainForm>(std::move(env));
     return *FForm;
@@ -357,6 +364,126 @@ TEST_F(MonitorMainTest, LanguageFollowsTheSettingsBothWays) {
   vcl::Application.ProcessMessages();
   EXPECT_EQ(FLanguageIndex, 0);
   EXPECT_EQ(form.Exit1->Caption, "Exit");
+}
+
+}  // namespace
+
+// ---- the about box ------------------------------------------------------------------------------
+
+namespace {
+
+TEST_F(MonitorMainTest, AboutBoxIsACentredFramedWindowWithMinimiseOnly) {
+  auto& form = Start();
+  const auto* window = FWidgets.Window(form.Handle());
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->Params.ClassName, "TKovraMonitorMainForm");
+  EXPECT_EQ(window->Params.Caption, "About Kovra Mouse Driver");
+  EXPECT_EQ(window->Params.BorderStyle, vcl::TBorderStyle::Single);
+  EXPECT_FALSE(window->Params.SystemMenu);
+  EXPECT_TRUE(window->Params.MinimizeBox);
+  EXPECT_FALSE(window->Params.MaximizeBox);
+  EXPECT_TRUE(window->Params.CenterOnScreen);
+  // The system draws the frame: a layered window would have none.
+  EXPECT_FALSE(window->Params.Layered);
+  EXPECT_EQ(window->Params.Bounds.Width, 482);
+  EXPECT_EQ(window->Params.Bounds.Height, 249);
+  EXPECT_FALSE(form.Visible()) << "the monitor starts without a visible window";
+  ASSERT_NE(form.SceneHost(), nullptr);
+  EXPECT_EQ(form.vgScene1->Width(), 482);
+  EXPECT_EQ(form.vgScene1->Height(), 249);
+}
+
+TEST_F(MonitorMainTest, AboutSceneHoldsItsPartsWithinTheClientArea) {
+  auto& form = Start();
+  form.vgScene1->Layout();
+  vg::TvgObject* root = form.vgScene1->Root();
+  const vg::TvgRect client = vg::TvgRect::FromSize(0, 0, 482, 249);
+  const struct {
+    const char* Name;
+    const char* Text;
+  } texts[] = {{"ButtonOK", "OK"}, {"LabelVersion", "Version 1.0.0.0166"}, {"LabelTitle", "Kovra Advanced Mouse Driver"}};
+  for (const auto& t : texts) {
+    SCOPED_TRACE(t.Name);
+    auto* control = dynamic_cast<vg::TvgTextControl*>(root->FindName(t.Name));
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->Text(), t.Text);
+    ASSERT_NE(control->TextObject(), nullptr) << "styled, so the text is drawn";
+    EXPECT_EQ(control->AbsoluteRect().Intersect(client), control->AbsoluteRect());
+  }
+  EXPECT_EQ(root->FindName("ButtonOK"), form.ButtonOK);
+  EXPECT_EQ(root->FindName("LabelVersion"), form.LabelVersion);
+  EXPECT_NE(dynamic_cast<vg::TvgButton*>(form.ButtonOK), nullptr);
+  EXPECT_FALSE(form.ButtonOK->AbsoluteRect().Intersects(form.LabelVersion->AbsoluteRect()));
+
+  // A gradient fills the whole client area, dark at the bottom.
+  auto* back = dynamic_cast<vg::TvgRectangle*>(root->FindName("RectBackground"));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->AbsoluteRect(), client);
+  ASSERT_EQ(back->Fill.Style, vg::vgBrushGradient);
+  ASSERT_GE(back->Fill.Gradient.size(), 2u);
+  EXPECT_NE(back->Fill.Gradient.front().Color, back->Fill.Gradient.back().Color);
+  EXPECT_EQ(form.vgScene1->ObjectAtPoint(form.ButtonOK->AbsoluteRect().Center()), form.ButtonOK);
+}
+
+TEST_F(MonitorMainTest, OKHidesTheBoxAndTheMonitorKeepsRunning) {
+  auto& form = Start();
+  form.vgScene1->Layout();
+  form.About1->Click();
+  ASSERT_TRUE(form.Visible());
+  EXPECT_EQ(FPump.PumpCount, 1);
+  fakes::ClickAt(*form.vgScene1, form.ButtonOK);
+  EXPECT_FALSE(form.Visible());
+
+  // Return on the box does the same: the button has the focus.
+  form.About1->Click();
+  uint16_t key = vg::vgKeyReturn;
+  char32_t ch = 0;
+  form.vgScene1->KeyDown(key, ch, 0);
+  EXPECT_FALSE(form.Visible());
+
+  // A press that leaves the button before the release is no click.
+  form.About1->Click();
+  const vg::TvgPoint c = form.ButtonOK->AbsoluteRect().Center();
+  form.vgScene1->MouseMove(0, c.X, c.Y);
+  form.vgScene1->MouseDown(vg::mbLeft, vg::ssLeft, c.X, c.Y);
+  form.vgScene1->MouseMove(vg::ssLeft, 10, 10);
+  form.vgScene1->MouseUp(vg::mbLeft, 0, 10, 10);
+  EXPECT_TRUE(form.Visible());
+
+  vcl::Application.ProcessMessages();
+  EXPECT_FALSE(vcl::Application.Terminated());
+  EXPECT_FALSE(form.SelfCanClose());
+}
+
+TEST_F(MonitorMainTest, AboutTextsFollowTheLanguage) {
+  auto& form = Start();
+  auto* host = static_cast<fakes::TFakeSceneHost*>(form.SceneHost());
+  vg::TvgTestCanvas before;
+  form.vgScene1->Paint(before);
+  EXPECT_EQ(before.Texts(), (std::vector<std::string>{"Kovra Advanced Mouse Driver", "Version 1.0.0.0166", "OK"}));
+  auto table = std::make_shared<vg::TvgSortedStrings>();
+  table->SetValue("OK", "确定");
+  table->SetValue("Version 1.0.0.0166", "版本 1.0.0.0166");
+  table->SetValue("About Kovra Mouse Driver", "关于 Kovra 鼠标驱动程序");
+  table->SetValue("Kovra Advanced Mouse Driver", "Kovra 高级鼠标驱动程序");
+  const int invalidated = host->InvalidateCalls;
+  vg::ActivateLangTable(table);
+  form.PostMessage(WM_LANGUAGECHANGED);
+  vcl::Application.ProcessMessages();
+  EXPECT_EQ(form.ButtonOK->TextObject()->DisplayText(), "确定");
+  EXPECT_EQ(form.LabelVersion->TextObject()->DisplayText(), "版本 1.0.0.0166");
+  EXPECT_EQ(form.Caption(), "关于 Kovra 鼠标驱动程序");
+  EXPECT_GT(host->InvalidateCalls, invalidated) << "the box is painted again in the new language";
+  vg::TvgTestCanvas after;
+  form.vgScene1->Paint(after);
+  EXPECT_EQ(after.Texts(), (std::vector<std::string>{"Kovra 高级鼠标驱动程序", "版本 1.0.0.0166", "确定"}));
+
+  // Back to English from the source texts, not from the translated ones.
+  vg::ActivateLangTable(nullptr);
+  form.PostMessage(WM_LANGUAGECHANGED);
+  vcl::Application.ProcessMessages();
+  EXPECT_EQ(form.ButtonOK->TextObject()->DisplayText(), "OK");
+  EXPECT_EQ(form.Caption(), "About Kovra Mouse Driver");
 }
 
 }  // namespace

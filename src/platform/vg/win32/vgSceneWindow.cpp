@@ -75,14 +75,16 @@ TvgSceneWindow::TvgSceneWindow(TvgScene& AScene, const TvgWindowOptions& AOption
   FScene.SetSize(static_cast<float>(AOptions.Width), static_cast<float>(AOptions.Height));
 }
 
-TvgSceneWindow::TvgSceneWindow(TvgScene& AScene, HWND AExisting) : FScene(AScene), FCanvas(1, 1) {
+TvgSceneWindow::TvgSceneWindow(TvgScene& AScene, HWND AExisting, TvgAttachMode AMode)
+    : FScene(AScene), FCanvas(1, 1), FClientPaint(AMode == TvgAttachMode::Client) {
   if (!AExisting || !IsWindow(AExisting)) return;
   RECT client{};
   GetClientRect(AExisting, &client);
   int w = std::max<int>(client.right - client.left, 1), h = std::max<int>(client.bottom - client.top, 1);
   FCanvas.Resize(w, h);
   FHandle = AExisting;
-  SetWindowLongPtrW(FHandle, GWL_EXSTYLE, GetWindowLongPtrW(FHandle, GWL_EXSTYLE) | WS_EX_LAYERED);
+  if (!FClientPaint)
+    SetWindowLongPtrW(FHandle, GWL_EXSTYLE, GetWindowLongPtrW(FHandle, GWL_EXSTYLE) | WS_EX_LAYERED);
   SetPropW(FHandle, kSelfProperty, this);
   FOriginalProc = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrW(FHandle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TvgSceneWindow::WindowProc)));
@@ -141,6 +143,12 @@ void TvgSceneWindow::Hide() {
 void TvgSceneWindow::SetBounds(int AX, int AY, int AWidth, int AHeight) {
   AWidth = std::max(AWidth, 1);
   AHeight = std::max(AHeight, 1);
+  if (FClientPaint) {
+    // The frame takes its share; the scene gets what WM_SIZE says is left.
+    if (FHandle) SetWindowPos(FHandle, nullptr, AX, AY, AWidth, AHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+    PaintNow();
+    return;
+  }
   if (AWidth != FCanvas.Width() || AHeight != FCanvas.Height()) FCanvas.Resize(AWidth, AHeight);
   FScene.SetSize(static_cast<float>(AWidth), static_cast<float>(AHeight));
   if (FHandle) SetWindowPos(FHandle, nullptr, AX, AY, AWidth, AHeight, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -152,7 +160,48 @@ void TvgSceneWindow::PaintNow() {
   FPaintPosted = false;
   if (!FCanvas.IsValid()) return;
   TvgRect painted = FScene.Paint(FCanvas);
-  if (!painted.IsEmpty()) UpdateWindowImage();
+  if (painted.IsEmpty()) return;
+  if (FClientPaint) {
+    InvalidateClient(painted);
+    // A hidden window has nothing to update; it gets its WM_PAINT when it shows.
+    if (FHandle) UpdateWindow(FHandle);
+  } else {
+    UpdateWindowImage();
+  }
+}
+
+void TvgSceneWindow::InvalidateClient(const TvgRect& ARect) {
+  if (!FHandle) return;
+  // Outwards to whole pixels: an antialiased edge touches the pixel it starts in.
+  RECT r{static_cast<LONG>(std::floor(ARect.Left)), static_cast<LONG>(std::floor(ARect.Top)),
+         static_cast<LONG>(std::ceil(ARect.Right)), static_cast<LONG>(std::ceil(ARect.Bottom))};
+  InvalidateRect(FHandle, &r, FALSE);
+}
+
+void TvgSceneWindow::PaintClient() {
+  // What the scene still owes goes into the canvas first (the system may ask before the
+  // posted repaint comes), and onto the screen with the rest.
+  FPaintPosted = false;
+  if (FCanvas.IsValid()) {
+    TvgRect painted = FScene.Paint(FCanvas);
+    if (!painted.IsEmpty()) InvalidateClient(painted);
+  }
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(FHandle, &ps);
+  if (dc && FCanvas.IsValid()) {
+    const RECT& r = ps.rcPaint;
+    BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, FCanvas.DC(), r.left, r.top, SRCCOPY);
+  }
+  EndPaint(FHandle, &ps);
+}
+
+void TvgSceneWindow::ClientResized(int AWidth, int AHeight) {
+  // Minimised: the client area is empty for a while; the scene keeps its size.
+  if (AWidth <= 0 || AHeight <= 0) return;
+  if (AWidth == FCanvas.Width() && AHeight == FCanvas.Height()) return;
+  FCanvas.Resize(AWidth, AHeight);
+  FScene.SetSize(static_cast<float>(AWidth), static_cast<float>(AHeight));
+  FScene.InvalidateAll();
 }
 
 void TvgSceneWindow::UpdateWindowImage() {
@@ -242,12 +291,23 @@ LRESULT TvgSceneWindow::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALPa
       PaintNow();
       return 0;
     case WM_PAINT: {
+      if (FClientPaint) {
+        PaintClient();
+        return 0;
+      }
       // A layered window shows what UpdateLayeredWindow gave it; nothing to draw here.
       PAINTSTRUCT ps;
       BeginPaint(FHandle, &ps);
       EndPaint(FHandle, &ps);
       return 0;
     }
+    case WM_ERASEBKGND:
+      // The scene covers every pixel of the client area; erasing first would only flicker.
+      if (FClientPaint) return 1;
+      break;
+    case WM_SIZE:
+      if (FClientPaint) ClientResized(LOWORD(ALParam), HIWORD(ALParam));
+      break;
     case WM_MOUSEMOVE:
       if (!FTrackingLeave) {
         TRACKMOUSEEVENT tme{sizeof(tme), TME_LEAVE, FHandle, 0};

@@ -3,7 +3,8 @@
 // premultiplied DIB and handed to UpdateLayeredWindow, so per-pixel alpha shows the desktop
 // through the rounded frame. It lives in the thread's ordinary message loop; repaints are
 // posted to itself and cover only what changed. Popups of the scene open as further windows
-// of this kind, owned by this one.
+// of this kind, owned by this one. A window with a system frame shows its scene in the client
+// area instead, through WM_PAINT.
 #include <windows.h>
 
 #include <functional>
@@ -32,13 +33,23 @@ struct TvgWindowOptions {
   DWORD ExtraStyle = WS_SYSMENU | WS_MINIMIZEBOX;
 };
 
+// How a scene takes over a window made elsewhere.
+enum class TvgAttachMode {
+  // The window becomes layered and the scene is all there is of it: for borderless windows
+  // that draw their own frame. A layered window's frame and caption would not be drawn.
+  Layered,
+  // The system draws the frame and caption; the scene fills the client area, blitted from
+  // the canvas on WM_PAINT, and follows the client size.
+  Client,
+};
+
 class TvgSceneWindow : public TvgSceneHost {
  public:
   TvgSceneWindow(TvgScene& AScene, const TvgWindowOptions& AOptions);
-  // Shows the scene in a window made elsewhere (a form's): the window is made layered and
-  // subclassed; the scene takes its input, everything else goes on to the window's own
-  // procedure. The subclass is removed again when this object goes.
-  TvgSceneWindow(TvgScene& AScene, HWND AExisting);
+  // Shows the scene in a window made elsewhere (a form's): the window is subclassed (and, in
+  // the layered mode, made layered); the scene takes its input, everything else goes on to
+  // the window's own procedure. The subclass is removed again when this object goes.
+  TvgSceneWindow(TvgScene& AScene, HWND AExisting, TvgAttachMode AMode = TvgAttachMode::Layered);
   ~TvgSceneWindow() override;
   TvgSceneWindow(const TvgSceneWindow&) = delete;
   TvgSceneWindow& operator=(const TvgSceneWindow&) = delete;
@@ -50,7 +61,8 @@ class TvgSceneWindow : public TvgSceneHost {
   void Show();
   // Paints what is invalid and puts it on the screen now.
   void PaintNow();
-  // Moves and resizes the window; the scene takes the new size.
+  // Moves and resizes the window; the scene takes the new size (in the client mode, the new
+  // client size).
   void SetBounds(int AX, int AY, int AWidth, int AHeight);
 
   // Sees every message first; returning true means handled, with AResult as the answer.
@@ -76,6 +88,9 @@ class TvgSceneWindow : public TvgSceneHost {
   static LRESULT CALLBACK WindowProc(HWND AWnd, UINT AMessage, WPARAM AWParam, LPARAM ALParam);
   LRESULT HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam);
   void UpdateWindowImage();
+  void InvalidateClient(const TvgRect& ARect);
+  void PaintClient();
+  void ClientResized(int AWidth, int AHeight);
   LRESULT PassOn(UINT AMessage, WPARAM AWParam, LPARAM ALParam);
   void Detach();
 
@@ -86,6 +101,7 @@ class TvgSceneWindow : public TvgSceneHost {
   bool FTrackingLeave = false;
   bool FReleasingCapture = false;
   bool FPopup = false;
+  bool FClientPaint = false;
   WNDPROC FOriginalProc = nullptr;
 };
 
