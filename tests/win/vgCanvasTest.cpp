@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "fakes/HeadlessConfigurator.h"
 #include "platform/vg/vgControls.h"
 #include "platform/vg/vgScene.h"
 #include "platform/vg/vgShapes.h"
@@ -109,6 +110,33 @@ TEST(VgCanvasTest, TilesBitmapBrushesFromTheBoxCorner) {
 
   TvgBitmap missing;
   EXPECT_FALSE(missing.LoadFromFile("C:\\no\\such\\picture.png"));
+}
+
+// A repaint limited to what changed must leave the same picture as painting everything again:
+// the canvas fills, strokes and clears only the clipped part of large boxes.
+TEST(VgCanvasTest, PartialRepaintsOfTheConfiguratorMatchAFullPaint) {
+  fakes::THeadlessConfigurator app;
+  TvgScene& scene = app.Scene();
+  TvgGdiPlusCanvas updated(695, 534), fresh(695, 534);
+  ASSERT_TRUE(updated.IsValid() && fresh.IsValid());
+  scene.InvalidateAll();
+  scene.Paint(updated);
+  // Hover over two rows, press a title-bar button, then leave: each step repaints a spot.
+  scene.MouseMove(0, app.Row(0).X, app.Row(0).Y);
+  scene.Paint(updated);
+  scene.MouseMove(0, app.Row(1).X, app.Row(1).Y);
+  scene.Paint(updated);
+  const TvgPoint close = app.Form->BSBTNClose->AbsoluteRect().Center();
+  scene.MouseMove(0, close.X, close.Y);
+  scene.Paint(updated);
+  scene.MouseLeave();
+  scene.Paint(updated);
+  scene.InvalidateAll();
+  scene.Paint(fresh);
+  int differing = 0;
+  for (int y = 0; y < 534; ++y)
+    for (int x = 0; x < 695; ++x) differing += updated.Pixel(x, y) != fresh.Pixel(x, y);
+  EXPECT_EQ(differing, 0);
 }
 
 TEST(VgCanvasTest, SceneWindowIsALayeredWindowFoundByItsClassName) {

@@ -240,26 +240,55 @@ void TvgGdiPlusCanvas::PopClip() {
   ApplyClip();
 }
 
+TvgRect TvgGdiPlusCanvas::ClipBox() const {
+  TvgRect all{0, 0, static_cast<float>(FWidth), static_cast<float>(FHeight)};
+  return FClips.empty() ? all : FClips.back().Intersect(all);
+}
+
+namespace {
+// Whether R covers none of the four corner boxes of a box with rounded corners, where the
+// rounding is; elsewhere the box is a plain rectangle.
+bool AvoidsCorners(const TvgRect& R, const TvgRect& ABox, float ARX, float ARY) {
+  float rx = std::min(ARX, ABox.Width() / 2), ry = std::min(ARY, ABox.Height() / 2);
+  const TvgRect corners[] = {{ABox.Left, ABox.Top, ABox.Left + rx, ABox.Top + ry},
+                             {ABox.Right - rx, ABox.Top, ABox.Right, ABox.Top + ry},
+                             {ABox.Left, ABox.Bottom - ry, ABox.Left + rx, ABox.Bottom},
+                             {ABox.Right - rx, ABox.Bottom - ry, ABox.Right, ABox.Bottom}};
+  for (const TvgRect& c : corners)
+    if (R.Intersects(c)) return false;
+  return true;
+}
+}  // namespace
+
 void TvgGdiPlusCanvas::ClearRect(const TvgRect& ARect) {
   if (!FGraphics) return;
-  SolidBrush clear(Color(0, 0, 0, 0));
-  FGraphics->SetCompositingMode(CompositingModeSourceCopy);
-  FGraphics->SetSmoothingMode(SmoothingModeNone);
-  FGraphics->FillRectangle(&clear, ToRectF(ARect));
-  FGraphics->SetSmoothingMode(SmoothingModeAntiAlias);
-  FGraphics->SetCompositingMode(CompositingModeSourceOver);
+  // Cleared in memory: a pixel belongs to the rectangle when its centre does, as GDI+ fills.
+  const TvgRect r = ARect.Intersect(ClipBox());
+  const int x0 = std::max(0, static_cast<int>(std::ceil(r.Left - 0.5f)));
+  const int x1 = std::min(FWidth, static_cast<int>(std::ceil(r.Right - 0.5f)));
+  const int y0 = std::max(0, static_cast<int>(std::ceil(r.Top - 0.5f)));
+  const int y1 = std::min(FHeight, static_cast<int>(std::ceil(r.Bottom - 0.5f)));
+  if (x0 >= x1 || y0 >= y1) return;
+  FGraphics->Flush(FlushIntentionSync);
+  for (int y = y0; y < y1; ++y)
+    std::memset(FBits + static_cast<size_t>(y) * static_cast<size_t>(FWidth) + x0, 0, static_cast<size_t>(x1 - x0) * 4);
 }
 
 void TvgGdiPlusCanvas::FillRect(const TvgRect& ARect, float ARadiusX, float ARadiusY, const TvgBrush& ABrush,
                                 float AOpacity) {
   if (!FGraphics || ARect.IsEmpty() || AOpacity <= 0) return;
+  // Only what the clip lets through is filled: a repaint of a small spot over a large box
+  // costs the spot, not the box. The brush keeps its place on the whole box.
+  const TvgRect visible = ARect.Intersect(ClipBox());
+  if (visible.IsEmpty()) return;
+  const bool rounded = ARadiusX > 0 && ARadiusY > 0;
   std::unique_ptr<Gdiplus::Bitmap> holder;
   auto brush = MakeBrush(ABrush, ARect, AOpacity, holder);
   if (!brush) return;
-  if (ARadiusX <= 0 || ARadiusY <= 0) {
+  if (!rounded || AvoidsCorners(visible, ARect, ARadiusX, ARadiusY)) {
     // Square boxes are pixel-aligned fills: no soft edges to blend with what lies beside them.
     FGraphics->SetSmoothingMode(SmoothingModeNone);
-    FGraphics->FillRectangle(brush.get(), ToRectF(ARect));
+    FGraphics->FillRectangle(brush.get(), ToRectF(visible));
     FGraphics->SetSmoothingMode(SmoothingModeAntiAlias);
     return;
   }
@@ -271,12 +300,31 @@ void TvgGdiPlusCanvas::FillRect(const TvgRect& ARect, float ARadiusX, float ARad
 void TvgGdiPlusCanvas::DrawRect(const TvgRect& ARect, float ARadiusX, float ARadiusY, const TvgBrush& AStroke,
                                 float AThickness, float AOpacity) {
   if (!FGraphics || AThickness <= 0 || AOpacity <= 0) return;
+  // The outline lies within half its thickness (and a pixel of smoothing) of the box's edge,
+  // or of its corner boxes where it is rounded: a clip that misses that band draws nothing.
+  const TvgRect clip = ClipBox();
+  const float reach = AThickness / 2 + 1.5f;
+  const float corner = ARadiusX > 0 && ARadiusY > 0 ? std::max(ARadiusX, ARadiusY) : 0.0f;
+  const TvgRect inside = ARect.Inflate(-(reach + corner));
+  if (!ARect.Inflate(reach).Intersects(clip) || (!inside.IsEmpty() && inside.Intersect(clip) == clip)) return;
   std::unique_ptr<Gdiplus::Bitmap> holder;
   auto brush = MakeBrush(AStroke, ARect, AOpacity, holder);
   if (!brush) return;
   Pen pen(brush.get(), AThickness);
-  if (ARadiusX <= 0 || ARadiusY <= 0) {
-    FGraphics->DrawRectangle(&pen, ToRectF(ARect));
+  if (corner == 0 || AvoidsCorners(clip, ARect.Inflate(reach), corner + reach, corner + reach)) {
+    // Where the outline is straight, only the stretches of its edges that reach into the clip
+    // are drawn, with the same pen.
+    const float x0 = std::max(ARect.Left, clip.Left - reach), x1 = std::min(ARect.Right, clip.Right + reach);
+    const float y0 = std::max(ARect.Top, clip.Top - reach), y1 = std::min(ARect.Bottom, clip.Bottom + reach);
+    auto touches = [&](float AEdge, float ALow, float AHigh) { return AEdge >= ALow - reach && AEdge <= AHigh + reach; };
+    if (x0 < x1) {
+      if (touches(ARect.Top, clip.Top, clip.Bottom)) FGraphics->DrawLine(&pen, x0, ARect.Top, x1, ARect.Top);
+      if (touches(ARect.Bottom, clip.Top, clip.Bottom)) FGraphics->DrawLine(&pen, x0, ARect.Bottom, x1, ARect.Bottom);
+    }
+    if (y0 < y1) {
+      if (touches(ARect.Left, clip.Left, clip.Right)) FGraphics->DrawLine(&pen, ARect.Left, y0, ARect.Left, y1);
+      if (touches(ARect.Right, clip.Left, clip.Right)) FGraphics->DrawLine(&pen, ARect.Right, y0, ARect.Right, y1);
+    }
     return;
   }
   GraphicsPath path;
@@ -379,6 +427,8 @@ void TvgGdiPlusCanvas::FillText(const TvgRect& ARect, const std::string& AText, 
                                 const TvgBrush& ABrush, TvgTextAlign AHorz, TvgTextAlign AVert, bool AWordWrap,
                                 float AOpacity) {
   if (!FGraphics || AText.empty() || ARect.IsEmpty() || AOpacity <= 0) return;
+  // Text is laid out and clipped within its box.
+  if (!ARect.Intersects(ClipBox())) return;
   std::unique_ptr<Gdiplus::Bitmap> holder;
   auto brush = MakeBrush(ABrush, ARect, AOpacity, holder);
   if (!brush) return;

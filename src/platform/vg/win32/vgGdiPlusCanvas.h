@@ -57,6 +57,8 @@ class TvgGdiPlusCanvas : public TvgCanvas {
  private:
   void Release();
   void ApplyClip();
+  // The current clip within the surface.
+  TvgRect ClipBox() const;
   const Gdiplus::FontFamily* Family(const std::string& AName);
 
   int FWidth = 0;

@@ -1,0 +1,62 @@
+#pragma once
+// The configurator's real window without a window: the form with its skin, built on the
+// headless widget set, with fakes in place of the registry, the pointer styles, the locales
+// and the shell. Benchmarks and canvas tests paint its scene.
+#include <filesystem>
+#include <memory>
+
+#include "configurator/MouseSettingMain.h"
+#include "fakes/FakeCursors.h"
+#include "fakes/FakeLocales.h"
+#include "fakes/FakeRegistry.h"
+#include "fakes/FakeSceneHost.h"
+#include "fakes/FakeShell.h"
+#include "platform/vcl/Headless.h"
+
+namespace fakes {
+
+struct THeadlessConfigurator {
+  THeadlessConfigurator() {
+    vcl::SetWidgetSet(&Widgets);
+    Locales.Entries = {{"409", "0409", "English", "English", true},
+                       {"804", "0804", "Chinese (Simplified)", "简体中文", true},
+                       {"404", "0404", "Chinese (Traditional)", "繁體中文", true}};
+    const std::string folder = std::filesystem::temp_directory_path().string() + "/";
+    DM = std::make_unique<kovra::TDM>(nullptr,
+                                      kovra::TDMServices{&Registry, &Cursors, folder, [] { return std::string("0409"); }});
+    vcl::Application.Initialize();
+    kovra::TConfiguratorEnv env;
+    env.DM = DM.get();
+    env.Shell = &Shell;
+    env.Folder = folder;
+    env.Language.Locales = &Locales;
+    env.Language.Folder = folder;
+    env.CreateSceneHost = [](vg::TvgScene& AScene, vcl::TForm&) -> std::unique_ptr<vg::TvgSceneHost> {
+      return std::make_unique<TFakeSceneHost>(&AScene);
+    };
+    Form = vcl::Application.CreateForm<kovra::TKovraMouseSetting>(std::move(env));
+    Scene().Layout();
+  }
+  ~THeadlessConfigurator() {
+    vcl::Application.DestroyForms();
+    DM.reset();
+    vcl::SetWidgetSet(nullptr);
+  }
+  THeadlessConfigurator(const THeadlessConfigurator&) = delete;
+  THeadlessConfigurator& operator=(const THeadlessConfigurator&) = delete;
+
+  vg::TvgScene& Scene() { return *Form->vgScene1; }
+  // Centres of the first two rows of the button list: a hover moves between them.
+  vg::TvgPoint Row(int AIndex) { return Form->RectButtons[AIndex]->AbsoluteRect().Center(); }
+
+  vcl::THeadlessWidgetSet Widgets;
+  FakeRegistry Registry;
+  FakeCursors Cursors;
+  FakeLocales Locales;
+  TEventLog ShellLog;
+  FakeShell Shell{&ShellLog};
+  std::unique_ptr<kovra::TDM> DM;
+  kovra::TKovraMouseSetting* Form = nullptr;
+};
+
+}  // namespace fakes
