@@ -121,7 +121,7 @@ TEST(VgCanvasTest, PartialRepaintsOfTheConfiguratorMatchAFullPaint) {
   ASSERT_TRUE(updated.IsValid() && fresh.IsValid());
   scene.InvalidateAll();
   scene.Paint(updated);
-  // Hover over two rows, press a title-bar button, then leave: each step repaints a spot.
+  // Hover over two rows and a title-bar button, then leave: each step repaints a spot.
   scene.MouseMove(0, app.Row(0).X, app.Row(0).Y);
   scene.Paint(updated);
   scene.MouseMove(0, app.Row(1).X, app.Row(1).Y);
