@@ -357,6 +357,18 @@ TEST_F(SceneStyleTest, ControlsCloneTheirStyleAndFindItsParts) {
   (void)tmpl;
 }
 
+// A drop-down list stacks its rows from the top; its style's background still spans the list.
+TEST_F(SceneStyleTest, StyleCoversTheWholeControlWhateverItsChildrenTake) {
+  auto* list = Place<TvgControl>(Root, 10, 10, 90, 59);
+  list->SetResource("popupliststyle");
+  list->SetMargins({1, 1, 1, 1});
+  for (int i = 0; i < 3; ++i) Place<TvgRectangle>(list, 0, i * 19.0f, 88, 19)->SetAlign(vaTop);
+  Scene.Layout();
+  ASSERT_NE(list->FindStyleResource("background"), nullptr);
+  EXPECT_EQ(list->FindStyleResource("background")->AsVisual()->AbsoluteRect(), TvgRect::FromSize(11, 11, 88, 57));
+  EXPECT_EQ(list->Child(3)->AsVisual()->AbsoluteRect(), TvgRect::FromSize(11, 49, 88, 19)) << "rows stay stacked";
+}
+
 TEST_F(SceneStyleTest, TextsFollowTheActiveLanguage) {
   std::map<std::string, std::string> zh = {{"Apply", "应用"}, {"Key Assignment", "按键设置"}};
   auto* apply = Place<TvgButton>(Root, 10, 10, 100, 39);

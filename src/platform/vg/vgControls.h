@@ -23,7 +23,7 @@ class TvgControl : public TvgVisualObject {
   // A part of the applied style by element name (null before the style is applied).
   TvgObject* FindStyleResource(const std::string& AStyleName) const;
   // The root of the applied style.
-  TvgVisualObject* ResourceLink() const { return FResourceLink; }
+  TvgVisualObject* ResourceLink() const override { return FResourceLink; }
 
   // The left button went down on the control and has not come up yet.
   bool IsPressing() const { return FPressing; }

@@ -328,9 +328,11 @@ void TvgVisualObject::Realign() {
   // one nearer the edge (by its current place, then by child order) goes first.
   TvgRect area{FMargins.Left, FMargins.Top, Width() - FMargins.Right, Height() - FMargins.Bottom};
   std::vector<TvgVisualObject*> kinds[6];
+  TvgVisualObject* const link = ResourceLink();
   for (size_t i = 0; i < ChildrenCount(); ++i) {
     TvgVisualObject* v = Child(i)->AsVisual();
     if (!v || !v->FVisible || v->FAlign == vaNone) continue;
+    if (v == link) continue;  // placed below, over the whole area
     kinds[v->FAlign].push_back(v);
   }
   std::stable_sort(kinds[vaTop].begin(), kinds[vaTop].end(), [](auto* a, auto* b) { return a->Y() < b->Y(); });
@@ -366,6 +368,9 @@ void TvgVisualObject::Realign() {
     const TvgBounds& p = v->FPadding;
     place(v, area.Left + p.Left, area.Top + p.Top, area.Width() - p.Left - p.Right, area.Height() - p.Top - p.Bottom);
   }
+  if (link && link->FVisible && link->FAlign != vaNone)
+    place(link, FMargins.Left, FMargins.Top, Width() - FMargins.Left - FMargins.Right,
+          Height() - FMargins.Top - FMargins.Bottom);
 }
 
 void TvgVisualObject::RealignTree() {

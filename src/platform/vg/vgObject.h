@@ -235,6 +235,9 @@ class TvgVisualObject : public TvgObject {
   virtual TvgPoint ShapeRadius() const { return {0, 0}; }
   // Children that the scene neither draws nor hit-tests in this scene (popups).
   virtual bool ShownInParentScene() const { return true; }
+  // The root of the applied style (controls only): it covers the whole box, whatever the
+  // other children take.
+  virtual TvgVisualObject* ResourceLink() const { return nullptr; }
 
   // Input, in local coordinates. The defaults fire the events.
   virtual void MouseDown(TvgMouseButton AButton, TvgShiftState AShift, float AX, float AY);
