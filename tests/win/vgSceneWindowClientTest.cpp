@@ -85,6 +85,12 @@ TEST(VgSceneWindowClientTest, PaintsTheClientAreaAndFollowsItsSize) {
     SendMessageW(form, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(80, 60));
     SendMessageW(form, WM_LBUTTONUP, 0, MAKELPARAM(80, 60));
     EXPECT_EQ(clicks, 1);
+    // Hidden under the pointer and shown again: nothing is hovered until the pointer moves.
+    SendMessageW(form, WM_MOUSEMOVE, 0, MAKELPARAM(80, 60));
+    EXPECT_EQ(scene.Hovered(), button);
+    ShowWindow(form, SW_HIDE);
+    ShowWindow(form, SW_SHOWNA);
+    EXPECT_EQ(scene.Hovered(), nullptr);
 
     // A wider window: the scene takes the new client size and fills it.
     RECT wr{};

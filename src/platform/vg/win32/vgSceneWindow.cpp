@@ -308,6 +308,14 @@ LRESULT TvgSceneWindow::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALPa
     case WM_SIZE:
       if (FClientPaint) ClientResized(LOWORD(ALParam), HIWORD(ALParam));
       break;
+    case WM_SHOWWINDOW:
+      // A box hidden by one of its own buttons kept that button hovered; shown again, it waits
+      // for the pointer to say what it is over.
+      if (FClientPaint && AWParam) {
+        FTrackingLeave = false;
+        FScene.MouseLeave();
+      }
+      break;
     case WM_MOUSEMOVE:
       if (!FTrackingLeave) {
         TRACKMOUSEEVENT tme{sizeof(tme), TME_LEAVE, FHandle, 0};
