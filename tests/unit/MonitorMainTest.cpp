@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes/FakeDevice.h"
 #include "fakes/FakeDialogs.h"
 #include "fakes/FakeHookLibrary.h"
 #include "fakes/FakeInput.h"
@@ -99,6 +100,7 @@ class MonitorMainTest : public ::testing::Test {
     env.HookLoader = &FLibrary;
     env.Dialogs = &FDialogs;
     env.Folder = FFolder;
+    env.Devices = FDevices;
     env.DebugOutput = [this](const std::string& AText) { FDebug.push_back(AText); };
     env.CreateLanguage = [this](vcl::TForm&) {
       TMonitorLanguage language;
@@ -151,6 +153,13 @@ class MonitorMainTest : public ::testing::Test {
   std::string FFolder;
   TKovraMonitorMainForm* FForm = nullptr;
   int FLanguageIndex = 0;
+  // Devices for the tests that give the form any (they outlive the form).
+  fakes::FakeDeviceIo FDeviceIo;
+  fakes::FakeDeviceSetup FDeviceSetup;
+  fakes::FakeDeviceNotifications FDeviceNotifications;
+  fakes::FakeDeviceEventHost FDeviceHost;
+  const TDeviceServices FDeviceServices{FDeviceIo, FDeviceSetup, FDeviceNotifications, FDeviceHost};
+  const TDeviceServices* FDevices = nullptr;
 };
 
 TEST_F(MonitorMainTest, FiltersFollowTheProfile) {
@@ -484,6 +493,27 @@ TEST_F(MonitorMainTest, AboutTextsFollowTheLanguage) {
   vcl::Application.ProcessMessages();
   EXPECT_EQ(form.ButtonOK->TextObject()->DisplayText(), "OK");
   EXPECT_EQ(form.Caption(), "About Kovra Mouse Driver");
+}
+
+// A device that arrives (and the one the notifier reports once after start) shows the tray
+// balloon only when the mouse's own device can be opened.
+TEST_F(MonitorMainTest, DeviceArrivalShowsTheBalloonOnlyForTheMouse) {
+  FDevices = &FDeviceServices;
+  auto& form = Start();
+  while (FDeviceHost.FireTimers(DeviceStartDelayMs) > 0) {
+  }
+  EXPECT_TRUE(FWidgets.Balloons.empty()) << "no mouse at start";
+
+  auto arrive = [&] {
+    os::TDeviceBroadcastHeader header{32, os::DeviceTypeInterface, 0};
+    FDeviceHost.Send(form.kxHIDEvent1->WindowHandle(), os::DeviceChangeMessage, os::DeviceEvent::Arrival,
+              reinterpret_cast<intptr_t>(&header));
+  };
+  arrive();
+  EXPECT_TRUE(FWidgets.Balloons.empty()) << "another device arrived";
+  FDeviceIo.AddDevice("\\\\.\\usbzqhm00001");
+  arrive();
+  EXPECT_EQ(FWidgets.Balloons.size(), 1u);
 }
 
 }  // namespace
