@@ -85,6 +85,24 @@ TEST_F(Win32VclTest, SystemCloseEndsTheLoopThroughTheForm) {
   Application.ShowMainForm = true;
 }
 
+TEST_F(Win32VclTest, MinimisingTheMainFormTakesItOffTheScreenWithTheTaskBarButton) {
+  Application.MainFormOnTaskBar = false;
+  auto* form = Application.CreateForm<TVclProbeForm>();
+  form->BorderStyle = TBorderStyle::None;
+  form->Show();
+  HWND wnd = reinterpret_cast<HWND>(form->Handle());
+  HWND app = GetWindow(wnd, GW_OWNER);
+  ASSERT_NE(app, nullptr);
+  ASSERT_TRUE(IsWindowVisible(wnd));
+  SendMessageW(wnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  EXPECT_TRUE(IsIconic(app));
+  EXPECT_FALSE(IsWindowVisible(wnd));
+  // The task bar button restores both.
+  SendMessageW(app, WM_SYSCOMMAND, SC_RESTORE, 0);
+  EXPECT_FALSE(IsIconic(app));
+  EXPECT_TRUE(IsWindowVisible(wnd));
+}
+
 TEST_F(Win32VclTest, TimerFiresInTheLoop) {
   Application.ShowMainForm = false;
   auto* form = Application.CreateForm<TVclProbeForm>();

@@ -180,7 +180,7 @@ class TWin32WidgetSet final : public IWidgetSet {
     ShowWindow(ApplicationWindow(), AVisible ? SW_SHOWNA : SW_HIDE);
   }
 
-  void MinimizeApplication() override { ShowWindow(ApplicationWindow(), SW_MINIMIZE); }
+  void MinimizeApplication() override { MinimizeOwner(ApplicationWindow()); }
 
   TPeekResult ProcessOneMessage() override {
     MSG msg;
@@ -338,6 +338,15 @@ class TWin32WidgetSet final : public IWidgetSet {
     return DefWindowProcW(AWnd, AMsg, AWParam, ALParam);
   }
 
+  // The forms are owned by the application window and must leave the screen with it. Windows
+  // hides owned windows whenever their owner is minimised; Wine does so only for a system
+  // minimise of the active window, so they are hidden here, to be shown again on restore.
+  static void MinimizeOwner(HWND AOwner) {
+    if (IsIconic(AOwner)) return;
+    ShowOwnedPopups(AOwner, FALSE);
+    ShowWindow(AOwner, SW_MINIMIZE);
+  }
+
   static LRESULT CALLBACK ApplicationWindowProc(HWND AWnd, UINT AMsg, WPARAM AWParam, LPARAM ALParam) {
     switch (AMsg) {
       case WM_CLOSE: {
@@ -346,6 +355,18 @@ class TWin32WidgetSet final : public IWidgetSet {
         if (target && target != AWnd) PostMessageW(target, WM_CLOSE, 0, 0);
         return 0;
       }
+      case WM_SYSCOMMAND:
+        // From the task bar button: the forms go and come back with it.
+        if ((AWParam & 0xFFF0) == SC_MINIMIZE) {
+          MinimizeOwner(AWnd);
+          return 0;
+        }
+        if ((AWParam & 0xFFF0) == SC_RESTORE && IsIconic(AWnd)) {
+          ShowWindow(AWnd, SW_RESTORE);
+          ShowOwnedPopups(AWnd, TRUE);
+          return 0;
+        }
+        break;
       case WM_ACTIVATE:
         if (LOWORD(AWParam) != WA_INACTIVE) {
           HWND target = GetLastActivePopup(AWnd);
