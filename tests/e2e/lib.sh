@@ -236,6 +236,29 @@ e2e_stop_monitor() {
   E2E_MONITOR_PID=""
 }
 
+# The process of a program that one of ours started from this scenario's folder (the monitor
+# that the configurator starts): Wine shows it with its Windows path. Prints its process id.
+e2e_app_pid() {
+  local want p cmd
+  want="$(e2e_winpath "$E2E_APP")\\$1"
+  for p in /proc/[0-9]*; do
+    # Builtins only: this runs for every process of the machine.
+    cmd=""
+    { IFS= read -r -d '' cmd <"$p/cmdline"; } 2>/dev/null
+    cmd="${cmd%"${cmd##*[! ]}"}"
+    [ "$cmd" = "$want" ] && { echo "${p#/proc/}"; return 0; }
+  done
+  return 1
+}
+
+# Takes the monitor that the configurator started as this scenario's own, so it is stopped
+# at the end.
+e2e_adopt_monitor() {
+  E2E_MONITOR_PID=$(e2e_until 10 e2e_app_pid KovraMonitorEx.exe | head -n 1)
+  [ -n "$E2E_MONITOR_PID" ] || e2e_fail "no monitor process from $E2E_APP"
+  E2E_PIDS=("$E2E_MONITOR_PID" "${E2E_PIDS[@]}")
+}
+
 # Tells the monitor that the profile changed, and waits until it has reloaded.
 e2e_reload() {
   e2e_tool post wait-window TKovraMonitorMainForm 10000 >/dev/null || e2e_fail "reload not taken"
@@ -264,4 +287,94 @@ e2e_same() {
     printf '%s\n' "$actual" | sed 's/^/  /'
     e2e_fail "$what differs"
   fi
+}
+
+# ---- the configurator and the screen ----------------------------------------------------------
+
+# Keeps a shot of the whole display as the artifact NAME.png of this scenario.
+e2e_shot() {
+  command -v import >/dev/null || e2e_fail "import missing (package imagemagick)"
+  timeout 20 import -window root "$E2E_WORK/$1.png" >/dev/null 2>&1 || e2e_fail "no screen shot $1"
+}
+
+# The colour of one pixel of a shot as "R G B" (0..255).
+e2e_pixel() {
+  convert "$E2E_WORK/$1.png" -crop "1x1+$2+$3" +repage -depth 8 txt:- 2>/dev/null |
+    sed -nE '2s/^[^(]*\(([0-9]+),([0-9]+),([0-9]+).*/\1 \2 \3/p'
+}
+
+# How many pixels of a box (X Y W H) differ between two shots.
+e2e_region_diff() {
+  local box="[$5x$6+$3+$4]"
+  compare -metric AE "$E2E_WORK/$1.png$box" "$E2E_WORK/$2.png$box" null: 2>&1 | cut -d' ' -f1
+}
+
+# Starts the configurator from the scenario's folder and waits until its window answers.
+e2e_start_config() {
+  "$E2E_WINE" "$E2E_APP/KovraConfigEx.exe" >>"$E2E_WORK/config.out" 2>&1 &
+  E2E_CONFIG_PID=$!
+  E2E_PIDS+=("$E2E_CONFIG_PID")
+  e2e_tool wait-window TKovraMouseSetting 30000 >/dev/null || e2e_fail "the configurator did not come up"
+}
+
+# One line of what the tool reports about the window of CLASS (rect, visible, iconic, enabled,
+# caption, title), without its key.
+e2e_window() {
+  e2e_tool window "$1" | sed -n "s/^$2 //p"
+}
+
+# The configurator's window on the screen: sets WX, WY, WW, WH.
+e2e_config_rect() {
+  local rect
+  rect=$(e2e_window TKovraMouseSetting rect)
+  [ -n "$rect" ] || e2e_fail "no configurator window"
+  read -r WX WY WW WH <<<"$rect"
+}
+
+# Clicks the point X, Y of the configurator's window.
+e2e_config_click() {
+  xdotool mousemove $((WX + $1)) $((WY + $2)) click "${3:-1}"
+}
+
+# Points at a box (X Y W H) of the configurator's window and waits until the screen differs
+# from the shot BASE inside that box and nowhere else in the window (what the pointer left
+# repaints a moment later); fails when that does not happen, e.g. a hot picture drawn in the
+# wrong place. Keeps the shot as NAME.
+e2e_config_hover() {
+  local base="$1" name="$2" x="$3" y="$4" w="$5" h="$6" inside total
+  xdotool mousemove $((WX + x + w / 2)) $((WY + y + h / 2))
+  local end=$((SECONDS + 10))
+  while :; do
+    e2e_shot "$name"
+    inside=$(e2e_region_diff "$base" "$name" $((WX + x)) $((WY + y)) "$w" "$h")
+    total=$(e2e_region_diff "$base" "$name" "$WX" "$WY" "$WW" "$WH")
+    [ "${inside:-0}" -gt 0 ] && [ "$total" = "$inside" ] && return 0
+    [ "$SECONDS" -lt "$end" ] ||
+      e2e_fail "$name: $inside pixels changed in the box $x,$y ${w}x$h, $((total - inside)) outside it"
+  done
+}
+
+# Waits until a box (X Y W H) of the configurator's window differs from the shot BASE, e.g.
+# a popup that opened there; keeps the shot as NAME.
+e2e_config_wait_change() {
+  local base="$1" name="$2" x="$3" y="$4" w="$5" h="$6"
+  local end=$((SECONDS + 10))
+  while :; do
+    e2e_shot "$name"
+    [ "$(e2e_region_diff "$base" "$name" $((WX + x)) $((WY + y)) "$w" "$h")" != 0 ] && return 0
+    [ "$SECONDS" -lt "$end" ] || e2e_fail "$name: nothing changed in the box $x,$y ${w}x$h"
+  done
+}
+
+# A shot of the display once it has stopped changing (two shots in a row alike), as NAME.
+e2e_shot_still() {
+  local end=$((SECONDS + 10))
+  e2e_shot "$1"
+  while :; do
+    mv "$E2E_WORK/$1.png" "$E2E_WORK/$1.prev.png"
+    e2e_shot "$1"
+    [ "$(compare -metric AE "$E2E_WORK/$1.prev.png" "$E2E_WORK/$1.png" null: 2>&1 | cut -d' ' -f1)" = 0 ] && break
+    [ "$SECONDS" -lt "$end" ] || e2e_fail "the display never settled for $1"
+  done
+  rm -f "$E2E_WORK/$1.prev.png"
 }

@@ -3,16 +3,25 @@
 // argument group is one operation, run in order; the exit code is 0 when all of them succeeded.
 //
 //   dump                          print sizes and every used button's function
+//   hash                          print a hash of each stored value, to see any byte change
 //   clear                         delete both stored values
 //   button N mouse IDX            button N (1..9) does mouse action IDX
 //   button N single VK EXT        button N presses one key
 //   button N combo MOD K1 K2      button N presses a key combination on release
 //   button N macro STEP...        button N plays a macro; STEP is TYPE:STATE:VALUE:EXT
 //   button N program PATH         button N starts a program
+//   language N                    store N as the current language in the settings record
 //   post                          post the profile-changed message to the monitor
 //   wait-window CLASS MS          wait until a window of CLASS exists and answers messages
 //   wait-gone CLASS MS            wait until no window of CLASS exists
 //   stub-setting LOGFILE MS       stand in for the configurator's window, log what it receives
+//   post-to CLASS MSG             post MSG (wParam 0, lParam 0) to the window of CLASS
+//   count CLASS                   print how many top-level windows of CLASS there are
+//   window CLASS                  print the window's rectangle, whether it is visible, iconic
+//                                 and enabled, its caption, its program's application title and
+//                                 whether that application window is minimised
+//   restore CLASS                 restore the application window of the program of CLASS
+//   menu MS                       wait for an open popup menu, print its rectangle and items
 #include <windows.h>
 
 #include <cstdio>
@@ -94,6 +103,16 @@ int Dump() {
   return 0;
 }
 
+int Hash() {
+  auto hash = [](const std::vector<BYTE>& AData) {
+    uint32_t h = 2166136261u;
+    for (BYTE b : AData) h = (h ^ b) * 16777619u;
+    return h;
+  };
+  std::printf("profile-hash %08x\nsetting-hash %08x\n", hash(ReadValue(CProfileValue)), hash(ReadValue(CSettingValue)));
+  return 0;
+}
+
 bool Clear() {
   HKEY key;
   if (RegOpenKeyExW(HKEY_CURRENT_USER, CKey, 0, KEY_WRITE, &key) != ERROR_SUCCESS) return true;
@@ -153,6 +172,22 @@ int SetButton(int argc, wchar_t** argv, int i) {
     return -1;
   }
   return WriteProfile(p) ? i : -1;
+}
+
+bool StoreLanguage(unsigned ALanguage) {
+  const std::vector<BYTE> data = ReadValue(CSettingValue);
+  kovra::TALLPROFILESETTINGINFO s;
+  if (data.size() != sizeof(s)) {
+    std::fprintf(stderr, "stored settings have %zu bytes\n", data.size());
+    return false;
+  }
+  std::memcpy(&s, data.data(), sizeof(s));
+  s.CurrentLanguage = (decltype(s.CurrentLanguage))ALanguage;
+  HKEY key;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, CKey, 0, KEY_WRITE, &key) != ERROR_SUCCESS) return false;
+  const LONG r = RegSetValueExW(key, CSettingValue, 0, REG_BINARY, reinterpret_cast<const BYTE*>(&s), sizeof(s));
+  RegCloseKey(key);
+  return r == ERROR_SUCCESS;
 }
 
 bool Post() {
@@ -231,6 +266,127 @@ bool StubSetting(const wchar_t* ALog, unsigned AMs) {
   return true;
 }
 
+bool PostTo(const wchar_t* AClass, unsigned AMessage) {
+  HWND wnd = FindWindowW(AClass, nullptr);
+  if (!wnd) {
+    std::fprintf(stderr, "no window of that class\n");
+    return false;
+  }
+  return PostMessageW(wnd, AMessage, 0, 0) != 0;
+}
+
+std::string Utf8(const std::wstring& AText) {
+  if (AText.empty()) return {};
+  const int n = WideCharToMultiByte(CP_UTF8, 0, AText.data(), (int)AText.size(), nullptr, 0, nullptr, nullptr);
+  std::string out((size_t)n, '\0');
+  WideCharToMultiByte(CP_UTF8, 0, AText.data(), (int)AText.size(), out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+std::wstring WindowText(HWND AWnd) {
+  wchar_t text[512] = {};
+  // Sent, so the owner answers even for a window of another process.
+  DWORD_PTR len = 0;
+  if (!SendMessageTimeoutW(AWnd, WM_GETTEXT, 512, (LPARAM)text, SMTO_ABORTIFHUNG, 2000, &len)) return {};
+  return text;
+}
+
+std::wstring ClassOf(HWND AWnd) {
+  wchar_t name[256] = {};
+  GetClassNameW(AWnd, name, 256);
+  return name;
+}
+
+// Top-level windows of one class, optionally only those of one process.
+std::vector<HWND> WindowsOf(const std::wstring& AClass, DWORD AProcess = 0) {
+  struct TFind {
+    std::wstring Class;
+    DWORD Process;
+    std::vector<HWND> Found;
+  } find{AClass, AProcess, {}};
+  EnumWindows(
+      [](HWND AWnd, LPARAM AData) -> BOOL {
+        auto* f = reinterpret_cast<TFind*>(AData);
+        DWORD pid = 0;
+        GetWindowThreadProcessId(AWnd, &pid);
+        if (ClassOf(AWnd) == f->Class && (!f->Process || pid == f->Process)) f->Found.push_back(AWnd);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&find));
+  return find.Found;
+}
+
+bool Count(const wchar_t* AClass) {
+  std::printf("count %zu\n", WindowsOf(AClass).size());
+  return true;
+}
+
+bool Window(const wchar_t* AClass) {
+  HWND wnd = FindWindowW(AClass, nullptr);
+  if (!wnd) {
+    std::fprintf(stderr, "no window of that class\n");
+    return false;
+  }
+  RECT r{};
+  GetWindowRect(wnd, &r);
+  std::printf("rect %ld %ld %ld %ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
+  std::printf("visible %d\niconic %d\nenabled %d\n", IsWindowVisible(wnd) ? 1 : 0, IsIconic(wnd) ? 1 : 0,
+              IsWindowEnabled(wnd) ? 1 : 0);
+  std::printf("caption %s\n", Utf8(WindowText(wnd)).c_str());
+  DWORD pid = 0;
+  GetWindowThreadProcessId(wnd, &pid);
+  const std::vector<HWND> apps = WindowsOf(L"TApplication", pid);
+  if (!apps.empty()) {
+    std::printf("title %s\n", Utf8(WindowText(apps.front())).c_str());
+    std::printf("app-iconic %d\n", IsIconic(apps.front()) ? 1 : 0);
+  }
+  return true;
+}
+
+// What a click on the task bar button of a minimised program does: restore its application
+// window (the one of the process that owns the window of CLASS).
+bool Restore(const wchar_t* AClass) {
+  HWND wnd = FindWindowW(AClass, nullptr);
+  DWORD pid = 0;
+  if (wnd) GetWindowThreadProcessId(wnd, &pid);
+  const std::vector<HWND> apps = wnd ? WindowsOf(L"TApplication", pid) : std::vector<HWND>{};
+  if (apps.empty()) {
+    std::fprintf(stderr, "no application window\n");
+    return false;
+  }
+  DWORD_PTR result = 0;
+  return SendMessageTimeoutW(apps.front(), WM_SYSCOMMAND, SC_RESTORE, 0, SMTO_ABORTIFHUNG, 5000, &result) != 0;
+}
+
+// The system's popup menu window (class #32768) of any process: its place on the screen and,
+// when the menu can be read from here, its items.
+bool Menu(unsigned AMs) {
+  const ULONGLONG end = GetTickCount64() + AMs;
+  HWND wnd = nullptr;
+  do {
+    for (HWND w : WindowsOf(L"#32768"))
+      if (IsWindowVisible(w)) wnd = w;
+    if (!wnd) Sleep(50);
+  } while (!wnd && GetTickCount64() < end);
+  if (!wnd) {
+    std::fprintf(stderr, "no popup menu open\n");
+    return false;
+  }
+  RECT r{};
+  GetWindowRect(wnd, &r);
+  std::printf("rect %ld %ld %ld %ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
+  DWORD_PTR menu = 0;
+  if (SendMessageTimeoutW(wnd, MN_GETHMENU, 0, 0, SMTO_ABORTIFHUNG, 2000, &menu) && menu) {
+    const int n = GetMenuItemCount((HMENU)menu);
+    for (int i = 0; i < n; ++i) {
+      wchar_t text[256] = {};
+      GetMenuStringW((HMENU)menu, (UINT)i, text, 256, MF_BYPOSITION);
+      std::printf("item %s\n", Utf8(text).c_str());
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -240,6 +396,9 @@ int wmain(int argc, wchar_t** argv) {
     bool ok = true;
     if (op == L"dump") {
       Dump();
+      ++i;
+    } else if (op == L"hash") {
+      Hash();
       ++i;
     } else if (op == L"clear") {
       ok = Clear();
@@ -258,6 +417,24 @@ int wmain(int argc, wchar_t** argv) {
     } else if (op == L"stub-setting" && i + 2 < argc) {
       ok = StubSetting(argv[i + 1], Num(argv[i + 2]));
       i += 3;
+    } else if (op == L"language" && i + 1 < argc) {
+      ok = StoreLanguage(Num(argv[i + 1]));
+      i += 2;
+    } else if (op == L"post-to" && i + 2 < argc) {
+      ok = PostTo(argv[i + 1], Num(argv[i + 2]));
+      i += 3;
+    } else if (op == L"count" && i + 1 < argc) {
+      ok = Count(argv[i + 1]);
+      i += 2;
+    } else if (op == L"window" && i + 1 < argc) {
+      ok = Window(argv[i + 1]);
+      i += 2;
+    } else if (op == L"restore" && i + 1 < argc) {
+      ok = Restore(argv[i + 1]);
+      i += 2;
+    } else if (op == L"menu" && i + 1 < argc) {
+      ok = Menu(Num(argv[i + 1]));
+      i += 2;
     } else {
       std::fprintf(stderr, "bad operation at argument %d\n", i);
       return 2;
