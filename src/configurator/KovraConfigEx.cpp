@@ -2,7 +2,6 @@
 #include <memory>
 
 #include "configurator/MouseSettingMain.h"
-#include "platform/os/Cursors.h"
 #include "platform/os/Files.h"
 #include "platform/os/Mutex.h"
 #include "platform/os/win32/Win32Services.h"
@@ -10,7 +9,6 @@
 #include "platform/vg/win32/vgGdiPlusCanvas.h"
 #include "platform/vg/win32/vgSceneWindow.h"
 #include "shared/DMUnit.h"
-#include "shared/kxLanguage.h"
 
 int main() {
   using namespace kovra;
@@ -24,12 +22,7 @@ int main() {
   vcl::Application.MainFormOnTaskBar = false;
 
   const std::string folder = os::ProgramFolder();
-  TDMServices dmServices;
-  dmServices.Registry = &os::Win32Registry();
-  dmServices.Cursors = &os::SystemCursors();
-  dmServices.ProgramFolder = folder;
-  dmServices.GetOSDefaultLang = [] { return TkxLanguage::GetOSDefaultLang(); };
-  auto dm = std::make_unique<TDM>(nullptr, dmServices);
+  auto dm = std::make_unique<TDM>(nullptr, SystemDMServices(folder));
 
   TConfiguratorEnv env;
   env.DM = dm.get();

@@ -13,7 +13,6 @@
 #include "platform/vg/win32/vgGdiPlusCanvas.h"
 #include "platform/vg/win32/vgSceneWindow.h"
 #include "shared/DMUnit.h"
-#include "shared/kxLanguage.h"
 
 int main() {
   using namespace kovra;
@@ -28,12 +27,7 @@ int main() {
   vcl::Application.ShowMainForm = false;
 
   const std::string folder = os::ProgramFolder();
-  TDMServices dmServices;
-  dmServices.Registry = &os::Win32Registry();
-  dmServices.Cursors = &os::SystemCursors();
-  dmServices.ProgramFolder = folder;
-  dmServices.GetOSDefaultLang = [] { return TkxLanguage::GetOSDefaultLang(); };
-  auto dm = std::make_unique<TDM>(nullptr, dmServices);
+  auto dm = std::make_unique<TDM>(nullptr, SystemDMServices(folder));
   TDMMonitorData data(*dm, os::SystemCursors());
 
   const TDeviceServices devices = PlatformDeviceServices();

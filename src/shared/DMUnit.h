@@ -62,6 +62,10 @@ struct TDMServices {
   std::function<std::string()> GetOSDefaultLang;
 };
 
+// What both programs give their data module on Windows: the system's registry, pointer styles
+// and language, with the cursor files below AProgramFolder.
+TDMServices SystemDMServices(const std::string& AProgramFolder);
+
 class TDM : public vcl::TComponent {
  public:
   // Runs DataModuleCreate: loads (or creates) both images, fills the default table and applies
