@@ -52,9 +52,17 @@ e2e_cleanup() {
     timeout 10 import -window root "$E2E_WORK/screen.png" >/dev/null 2>&1 || true
   fi
   local i
+  if [ "$E2E_CLOSE_MONITOR" = 1 ]; then
+    e2e_tool post-to TKovraMonitorMainForm 16 >/dev/null 2>&1
+    # Its mutex goes with the process: the next scenario's monitor must not find it.
+    e2e_tool wait-gone TKovraMonitorMainForm 10000 wait-free KOVRAMOUSEMONITORCLASS 10000 >/dev/null 2>&1 ||
+      e2e_log "the adopted monitor did not end"
+  fi
   for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
     e2e_kill "${E2E_PIDS[$i]}"
   done
+  # The next scenario finds the display as it was: black.
+  [ "$E2E_DESKTOP_SET" = 1 ] && e2e_desktop '#000000'
 }
 trap e2e_cleanup EXIT
 
@@ -236,28 +244,13 @@ e2e_stop_monitor() {
   E2E_MONITOR_PID=""
 }
 
-# The process of a program that one of ours started from this scenario's folder (the monitor
-# that the configurator starts): Wine shows it with its Windows path. Prints its process id.
-e2e_app_pid() {
-  local want p cmd
-  want="$(e2e_winpath "$E2E_APP")\\$1"
-  for p in /proc/[0-9]*; do
-    # Builtins only: this runs for every process of the machine.
-    cmd=""
-    { IFS= read -r -d '' cmd <"$p/cmdline"; } 2>/dev/null
-    cmd="${cmd%"${cmd##*[! ]}"}"
-    [ "$cmd" = "$want" ] && { echo "${p#/proc/}"; return 0; }
-  done
-  return 1
-}
-
-# Takes the monitor that the configurator started as this scenario's own, so it is stopped
-# at the end.
-e2e_adopt_monitor() {
-  E2E_MONITOR_PID=$(e2e_until 10 e2e_app_pid KovraMonitorEx.exe | head -n 1)
-  [ -n "$E2E_MONITOR_PID" ] || e2e_fail "no monitor process from $E2E_APP"
-  E2E_PIDS=("$E2E_MONITOR_PID" "${E2E_PIDS[@]}")
-}
+# Takes the monitor that the configurator started as this scenario's own: it is not our child,
+# so at the end it is asked to close through its window (a closed main form ends the program).
+# Finding its process instead would mean reading every process's command line, which can
+# stall for seconds on a busy machine.
+E2E_CLOSE_MONITOR=0
+E2E_DESKTOP_SET=0
+e2e_adopt_monitor() { E2E_CLOSE_MONITOR=1; }
 
 # Tells the monitor that the profile changed, and waits until it has reloaded.
 e2e_reload() {
@@ -295,6 +288,16 @@ e2e_same() {
 e2e_shot() {
   command -v import >/dev/null || e2e_fail "import missing (package imagemagick)"
   timeout 20 import -window root "$E2E_WORK/$1.png" >/dev/null 2>&1 || e2e_fail "no screen shot $1"
+}
+
+# Paints the display's background in one colour (#RRGGBB), so what shows through a window can
+# be told from a window's own black.
+e2e_desktop() {
+  convert -size 8x8 "xc:$1" "$E2E_WORK/desktop.png" || e2e_fail "no desktop picture"
+  # display sets the root window's background and ends; its status is 1 even then.
+  timeout 10 display -window root "$E2E_WORK/desktop.png" >/dev/null 2>&1
+  E2E_DESKTOP_SET=1
+  return 0
 }
 
 # The colour of one pixel of a shot as "R G B" (0..255).

@@ -20,6 +20,7 @@
 //   window CLASS                  print the window's rectangle, whether it is visible, iconic
 //                                 and enabled, its caption, its program's application title and
 //                                 whether that application window is minimised
+//   wait-free MUTEX MS            wait until no process holds the named mutex (a program ended)
 //   restore CLASS                 restore the application window of the program of CLASS
 //   menu MS                       wait for an open popup menu, print its rectangle and items
 #include <windows.h>
@@ -225,6 +226,18 @@ bool WaitGone(const wchar_t* AClass, unsigned AMs) {
   return false;
 }
 
+bool WaitFree(const wchar_t* AMutex, unsigned AMs) {
+  const ULONGLONG end = GetTickCount64() + AMs;
+  do {
+    HANDLE m = OpenMutexW(SYNCHRONIZE, FALSE, AMutex);
+    if (!m) return true;
+    CloseHandle(m);
+    Sleep(50);
+  } while (GetTickCount64() < end);
+  std::fprintf(stderr, "the mutex is still held\n");
+  return false;
+}
+
 FILE* GStubLog = nullptr;
 
 LRESULT CALLBACK StubProc(HWND AWnd, UINT AMsg, WPARAM AParam, LPARAM ALParam) {
@@ -413,6 +426,9 @@ int wmain(int argc, wchar_t** argv) {
     } else if ((op == L"wait-window" || op == L"wait-gone") && i + 2 < argc) {
       ok = op == L"wait-window" ? WaitWindow(argv[i + 1], Num(argv[i + 2]))
                                 : WaitGone(argv[i + 1], Num(argv[i + 2]));
+      i += 3;
+    } else if (op == L"wait-free" && i + 2 < argc) {
+      ok = WaitFree(argv[i + 1], Num(argv[i + 2]));
       i += 3;
     } else if (op == L"stub-setting" && i + 2 < argc) {
       ok = StubSetting(argv[i + 1], Num(argv[i + 2]));

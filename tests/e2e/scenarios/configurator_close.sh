@@ -15,7 +15,6 @@ e2e_start_config
 e2e_config_rect
 [ "$(e2e_tool count TKovraMonitorMainForm)" = "count 1" ] || e2e_fail "a second monitor window appeared"
 e2e_gone "$E2E_MONITOR_PID" && e2e_fail "the monitor ended"
-[ -z "$(e2e_app_pid KovraMonitorEx.exe | grep -vx "$E2E_MONITOR_PID")" ] || e2e_fail "a second monitor process started"
 [ "$(e2e_window TKovraMouseSetting title)" = "鼠标设置" ] || e2e_fail "the window did not open in Chinese"
 e2e_shot_still 01-chinese
 stored=$(e2e_tool dump hash)

@@ -15,12 +15,13 @@ e2e_tool clear >/dev/null
 # stays off the window: a button that appears under it is hot until Wine reports the pointer
 # gone, which can take longer than two alike shots.
 xdotool mousemove 5 1000
+e2e_desktop '#2F5F8F'
 e2e_start_config
 e2e_tool wait-window TKovraMonitorMainForm 30000 >/dev/null || e2e_fail "the configurator started no monitor"
 e2e_adopt_monitor
 [ "$(e2e_tool count TKovraMonitorMainForm)" = "count 1" ] || e2e_fail "more than one monitor"
 e2e_until 10 sh -c "'$E2E_WINE' '$E2E_BIN/kxprofiletool.exe' dump 2>/dev/null | grep -q '^language 0'" ||
-  e2e_fail "the start stored no language"
+  e2e_fail "the start stored no settings"
 e2e_config_rect
 e2e_log "window at $WX,$WY ${WW}x$WH"
 [ "$WW" = 695 ] && [ "$WH" = 534 ] || e2e_fail "window is ${WW}x$WH"
@@ -28,6 +29,7 @@ e2e_shot_still 01-start
 
 # The corners show the desktop, the frame just inside them its own colour.
 desktop=$(e2e_pixel 01-start $((WX - 10)) $((WY - 10)))
+[ "$desktop" = "47 95 143" ] || e2e_fail "the desktop is $desktop, not the colour given"
 for corner in "0 0" "$((WW - 1)) 0" "0 $((WH - 1))" "$((WW - 1)) $((WH - 1))"; do
   read -r cx cy <<<"$corner"
   [ "$(e2e_pixel 01-start $((WX + cx)) $((WY + cy)))" = "$desktop" ] ||
@@ -57,7 +59,7 @@ xdotool mousemove 5 $((WY + WH + 40))
 e2e_config_click 510 44
 e2e_config_wait_change 01-start 03-language-list 465 58 90 40
 e2e_config_click 510 44
-e2e_shot_still 03-language-closed
+e2e_shot 03-language-closed
 xdotool key Down Down Up End Return space z
 e2e_shot_still 04-language-keys
 e2e_tool dump | grep -q '^language 0$' || e2e_fail "keys in the language box changed the stored language"
@@ -105,7 +107,7 @@ oy=$WY
 moved() { e2e_config_rect; [ "$WX" = $((ox + 60)) ] && [ "$WY" = $((oy + 40)) ]; }
 e2e_until 10 moved || e2e_fail "the window is at $WX,$WY after a drag from $ox,$oy by 60,40"
 xdotool mousemove 5 $((WY + WH + 40))
-e2e_shot_still 08-dragged
+e2e_shot 08-dragged
 [ "$(e2e_pixel 08-dragged $((WX + 5)) $((WY + 250)))" != "$desktop" ] || e2e_fail "the frame was not drawn where the window went"
 
 # The minimise button minimises the program (its task bar button belongs to the application
@@ -122,6 +124,13 @@ e2e_until 10 sh -c "'$E2E_WINE' '$E2E_BIN/kxprofiletool.exe' window TKovraMouseS
 e2e_shot_still 10-restored
 [ "$(e2e_region_diff 08-dragged 10-restored "$WX" "$WY" "$WW" "$WH")" -lt 2000 ] ||
   e2e_fail "the restored window looks different"
+
+# An empty area inside the settings groups drags the window as well: back to where it was.
+xdotool mousemove $((WX + 400)) $((WY + 200)) mousedown 1
+xdotool mousemove $((WX + 370)) $((WY + 180))
+xdotool mousemove $((WX + 340)) $((WY + 160)) mouseup 1
+back() { e2e_config_rect; [ "$WX" = "$ox" ] && [ "$WY" = "$oy" ]; }
+e2e_until 10 back || e2e_fail "the window is at $WX,$WY after a drag back to $ox,$oy"
 
 # WM_CONFIGCLOSE from the monitor ends the program at once, saving nothing.
 e2e_tool post-to TKovraMouseSetting 7036 >/dev/null || e2e_fail "could not post WM_CONFIGCLOSE"
