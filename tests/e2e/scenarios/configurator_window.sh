@@ -15,12 +15,17 @@ start_config() {
   E2E_PIDS+=("$E2E_CONFIG_PID")
   e2e_tool wait-window TKovraMouseSetting 30000 >/dev/null || e2e_fail "the configurator did not come up"
 }
-config_window() { xdotool search --name '^Kovra Mouse Setting$' 2>/dev/null | head -n 1; }
+# Only a mapped window counts: Wine may still hold an X window of that name that is going.
+config_window() { xdotool search --onlyvisible --name '^Kovra Mouse Setting$' 2>/dev/null | head -n 1; }
+config_geometry() {
+  local w
+  w=$(config_window)
+  [ -n "$w" ] && xdotool getwindowgeometry --shell "$w" 2>/dev/null
+}
 
 start_config
-e2e_until 10 config_window >/dev/null || e2e_fail "no configurator window on the display"
-win=$(config_window)
-geometry=$(xdotool getwindowgeometry --shell "$win")
+e2e_until 10 config_geometry >/dev/null || e2e_fail "no configurator window on the display"
+geometry=$(config_geometry)
 eval "$geometry"
 [ "$WIDTH" = 695 ] && [ "$HEIGHT" = 534 ] || e2e_fail "window is ${WIDTH}x${HEIGHT}"
 screen=$(xdpyinfo 2>/dev/null | awk '/dimensions:/{print $2}')
@@ -35,7 +40,7 @@ cy=$((Y + HEIGHT / 2))
 second=$!
 E2E_PIDS+=("$second")
 e2e_until 15 e2e_gone "$second" || e2e_fail "the second configurator kept running"
-[ "$(xdotool search --name '^Kovra Mouse Setting$' | wc -l)" = 1 ] || e2e_fail "a second window appeared"
+[ "$(xdotool search --onlyvisible --name '^Kovra Mouse Setting$' | wc -l)" = 1 ] || e2e_fail "a second window appeared"
 
 # The language box sits left of the title-bar buttons; Simplified Chinese is its second item.
 xdotool mousemove $((X + 505)) $((Y + 44)) click 1
