@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cmath>
 #include <memory>
 
 #include "fakes/HeadlessConfigurator.h"
@@ -110,6 +111,178 @@ TEST(VgCanvasTest, TilesBitmapBrushesFromTheBoxCorner) {
 
   TvgBitmap missing;
   EXPECT_FALSE(missing.LoadFromFile("C:\\no\\such\\picture.png"));
+}
+
+// The canvas fills and outlines boxes in its own memory; GDI+ is the reference. Away from
+// edges the two must agree to rounding (±2). On an edge they need not: the smoothing differs
+// (Wine's GDI+ does none, and sets its strokes half a pixel down and right), so an edge pixel
+// only has to lie between the values GDI+ gives the pixels around it: a blend of inside and
+// outside. Translucent tiles are left out: Wine's GDI+ paints nothing with them.
+TEST(VgCanvasTest, FillsAndOutlinesInMemoryMatchGdiPlus) {
+  enum TKind { kOpaque, kTranslucent, kGradient, kTile };
+  struct TCase {
+    const char* Name;
+    TKind Kind;
+    TvgRect Box;
+    float Radius;
+    float Thickness;  // 0: a fill
+    float Opacity;
+    TvgRect Clip;  // empty: none
+  };
+  const TvgRect none{};
+  const TCase cases[] = {
+      {"square, whole pixels", kOpaque, {6, 6, 42, 40}, 0, 0, 1, none},
+      {"square, fractional, translucent", kTranslucent, {5.3f, 6.7f, 41.6f, 39.2f}, 0, 0, 1, none},
+      {"rounded", kOpaque, {6, 6, 42, 40}, 8, 0, 1, none},
+      {"rounded gradient, fractional", kGradient, {5.4f, 6.6f, 41.3f, 40.8f}, 6, 0, 1, none},
+      {"square gradient at 60%", kGradient, {4, 5, 44, 43}, 0, 0, 0.6f, none},
+      {"square tile", kTile, {6, 7, 42, 40}, 0, 0, 1, none},
+      {"rounded tile", kTile, {5, 6, 43, 41}, 7, 0, 1, none},
+      {"elliptic corners", kOpaque, {4, 8, 44, 38}, 12, 0, 1, none},
+      {"rounded, clipped across a corner", kGradient, {6, 6, 42, 40}, 9, 0, 1, {20, 10, 44, 30}},
+      {"square tile, clipped", kTile, {6, 6, 42, 40}, 0, 0, 1, {10, 10, 30, 30}},
+      {"outline 1, square, on pixel centres", kOpaque, {6.5f, 6.5f, 41.5f, 39.5f}, 0, 1, 1, none},
+      {"outline 2, square, tile", kTile, {7, 7, 41, 40}, 0, 2, 1, none},
+      {"outline 1, rounded, fractional, translucent", kTranslucent, {6.3f, 5.8f, 40.2f, 41.1f}, 5, 1, 1, none},
+      {"outline 2, rounded gradient", kGradient, {7, 7, 41, 40}, 6, 2, 1, none},
+      {"outline 2, rounded at 50%", kOpaque, {7, 7, 41, 40}, 6, 2, 0.5f, none},
+      {"outline 1, rounded, clipped to a corner", kOpaque, {6.5f, 6.5f, 41.5f, 39.5f}, 6, 1, 1, {0, 0, 20, 20}},
+      {"outline 2, square, clipped to a side", kGradient, {7, 7, 41, 40}, 0, 2, 1, {30, 0, 48, 48}},
+  };
+  auto tile = std::make_shared<TvgBitmap>(3, 2);
+  const uint32_t tilePixels[] = {0xFFFF0000, 0xFF00FF00, 0x80400000, 0xFF0000FF, 0x00000000, 0xC0C0C0C0};
+  for (int i = 0; i < 6; ++i) tile->SetPixel(i % 3, i / 3, tilePixels[i]);
+  auto brushOf = [&](TKind AKind) {
+    switch (AKind) {
+      case kOpaque: return TvgBrush::Solid(0xFFE0A020);
+      case kTranslucent: return TvgBrush::Solid(0x9020C040);
+      case kGradient: {
+        TvgBrush b = TvgBrush::LinearGradient(0xFFFF0000, 0xFF0000FF, {0.1f, 0}, {0.9f, 1});
+        b.Gradient.insert(b.Gradient.begin() + 1, TvgGradientPoint{0x6000FF00, 0.4f});
+        return b;
+      }
+      case kTile: break;
+    }
+    return TvgBrush::Tiled(tile);
+  };
+  auto channel = [](uint32_t P, int AShift) { return static_cast<int>((P >> AShift) & 0xFF); };
+
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TvgGdiPlusCanvas mine(48, 48), gdiplus(48, 48);
+    ASSERT_TRUE(mine.IsValid() && gdiplus.IsValid());
+    // Half the surface transparent, half translucent blue, so blending shows on both.
+    for (TvgGdiPlusCanvas* canvas : {&mine, &gdiplus}) canvas->FillRect({24, 0, 48, 48}, 0, 0, TvgBrush::Solid(0x802060A0), 1);
+    gdiplus.SetGdiPlusOnly(true);
+    const TvgBrush brush = brushOf(c.Kind);
+    for (TvgGdiPlusCanvas* canvas : {&mine, &gdiplus}) {
+      if (!c.Clip.IsEmpty()) canvas->PushClip(c.Clip);
+      if (c.Thickness > 0)
+        canvas->DrawRect(c.Box, c.Radius, c.Radius, brush, c.Thickness, c.Opacity);
+      else
+        canvas->FillRect(c.Box, c.Radius, c.Radius, brush, c.Opacity);
+      if (!c.Clip.IsEmpty()) canvas->PopClip();
+    }
+
+    // How far around a pixel GDI+'s values bound it: 0 away from the edges; 1 within a pixel
+    // of a side; in a rounded corner's box more, as Wine's GDI+ flattens a quarter arc nearly
+    // to its chord, up to 0.29 of the radius inside the true arc. There a gradient also moves
+    // on over that distance, by less than 8 levels in these cases. Onto the translucent half,
+    // Wine's GDI+ blends through straight colours and truncates: 3 levels there.
+    struct TEdge {
+      TvgRect Box;
+      float Radius;
+    };
+    std::vector<TEdge> edges;
+    if (c.Thickness > 0) {
+      const float half = c.Thickness / 2;
+      edges.push_back({c.Box.Inflate(half), c.Radius > 0 ? c.Radius + half : 0});
+      edges.push_back({c.Box.Inflate(-half), std::max(c.Radius - half, 0.0f)});
+    } else {
+      edges.push_back({c.Box, c.Radius});
+    }
+    auto reachOf = [&](int X, int Y) {
+      const float x = X + 0.5f, y = Y + 0.5f;
+      int reach = 0;
+      for (const TEdge& e : edges) {
+        const TvgRect& b = e.Box;
+        if (!b.Inflate(1).Contains({x, y})) continue;
+        const float r = std::min({e.Radius, b.Width() / 2, b.Height() / 2});
+        if (r > 0 && (x < b.Left + r + 1 || x > b.Right - r - 1) && (y < b.Top + r + 1 || y > b.Bottom - r - 1))
+          reach = std::max(reach, static_cast<int>(std::ceil(0.3f * r)) + 1);
+        else if (std::fabs(x - b.Left) < 1 || std::fabs(x - b.Right) < 1 || std::fabs(y - b.Top) < 1 ||
+                 std::fabs(y - b.Bottom) < 1)
+          reach = std::max(reach, 1);
+      }
+      return reach;
+    };
+
+    int failures = 0, smoothed = 0;
+    for (int y = 0; y < 48 && failures < 5; ++y)
+      for (int x = 0; x < 48 && failures < 5; ++x) {
+        const uint32_t got = mine.Pixel(x, y), want = gdiplus.Pixel(x, y);
+        smoothed += (got >> 24) != 0 && (got >> 24) != 255 && x < 24;
+        const int reach = reachOf(x, y);
+        for (int shift = 0; shift < 32; shift += 8) {
+          int low = channel(want, shift), high = low;
+          for (int dy = -reach; dy <= reach; ++dy)
+            for (int dx = -reach; dx <= reach; ++dx) {
+              if (x + dx < 0 || y + dy < 0 || x + dx >= 48 || y + dy >= 48) continue;
+              const int v = channel(gdiplus.Pixel(x + dx, y + dy), shift);
+              low = std::min(low, v);
+              high = std::max(high, v);
+            }
+          const int v = channel(got, shift), slack = reach > 1 ? 8 : x >= 24 ? 3 : 2;
+          if (v < low - slack || v > high + slack) {
+            ADD_FAILURE() << "pixel " << x << "," << y << " (reach " << reach << "): " << std::hex << got
+                          << " vs GDI+ " << want;
+            ++failures;
+            break;
+          }
+        }
+      }
+    if (c.Kind == kOpaque && c.Radius > 0 && c.Opacity == 1 && c.Clip.IsEmpty()) {
+      EXPECT_GT(smoothed, 0) << "rounded corners are anti-aliased";
+    }
+  }
+}
+
+// The corners GDI+ is checked against only loosely above are true quarter ellipses: the
+// coverage in a corner's box adds up to its area, to within a pixel's share of its edge.
+TEST(VgCanvasTest, RoundedCornersCoverTheAreaOfTheirEllipse) {
+  const double pi = 3.14159265358979;
+  struct TCase {
+    TvgRect Box;
+    float RX, RY, Thickness;
+  };
+  const TCase cases[] = {{{6, 6, 42, 40}, 8, 8, 0}, {{4.3f, 5.6f, 43.2f, 41.7f}, 11.7f, 7.4f, 0}, {{8, 8, 40, 40}, 9, 9, 2}};
+  for (const TCase& c : cases) {
+    TvgGdiPlusCanvas canvas(48, 48);
+    const TvgBrush white = TvgBrush::Solid(vgColorWhite);
+    if (c.Thickness > 0)
+      canvas.DrawRect(c.Box, c.RX, c.RY, white, c.Thickness, 1);
+    else
+      canvas.FillRect(c.Box, c.RX, c.RY, white, 1);
+    // The top left corner's box and the area inside it that the shape covers.
+    double expected = 0;
+    TvgRect corner;
+    const double quarter = 1 - pi / 4;
+    if (c.Thickness > 0) {
+      const float h = c.Thickness / 2, ox = c.RX + h, oy = c.RY + h, ix = c.RX - h, iy = c.RY - h;
+      corner = TvgRect::FromSize(c.Box.Left - h, c.Box.Top - h, ox, oy);
+      expected = ox * oy * (1 - quarter) - (ix * iy * pi / 4);
+    } else {
+      corner = TvgRect::FromSize(c.Box.Left, c.Box.Top, c.RX, c.RY);
+      expected = c.RX * c.RY * (1 - quarter);
+    }
+    // The corner boxes end on whole pixels, so every pixel counted lies in the box or
+    // outside the shape.
+    double painted = 0;
+    for (int y = static_cast<int>(std::floor(corner.Top)); y < std::lround(corner.Bottom); ++y)
+      for (int x = static_cast<int>(std::floor(corner.Left)); x < std::lround(corner.Right); ++x)
+        painted += (canvas.Pixel(x, y) >> 24) / 255.0;
+    EXPECT_NEAR(painted, expected, 0.5) << c.RX << "x" << c.RY << " thickness " << c.Thickness;
+  }
 }
 
 // A repaint limited to what changed must leave the same picture as painting everything again:

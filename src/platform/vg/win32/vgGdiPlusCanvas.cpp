@@ -92,7 +92,7 @@ std::unique_ptr<Brush> MakeBrush(const TvgBrush& ABrush, const TvgRect& ARect, f
       const auto& stops = ABrush.Gradient;
       auto brush = std::make_unique<LinearGradientBrush>(from, to, ToColor(stops.front().Color, AOpacity),
                                                          ToColor(stops.back().Color, AOpacity));
-      // Beyond its ends the gradient keeps its end colours instead of repeating.
+      // Beyond its ends the gradient runs back instead of restarting: no seam where it ends.
       brush->SetWrapMode(WrapModeTileFlipXY);
       if (stops.size() > 2) {
         std::vector<Color> colors;
@@ -260,6 +260,319 @@ bool AvoidsCorners(const TvgRect& R, const TvgRect& ABox, float ARX, float ARY) 
 }
 }  // namespace
 
+namespace {
+// ---------------------------------------------------------------------------------------------
+// The canvas's own rasteriser for boxes and outlines: GDI+ under Wine is a slow software
+// renderer, and these shapes make up most of a frame. Pixel centres sit at x + 0.5, as with
+// PixelOffsetModeHalf, so a pixel's coverage is the shape's area within [x, x + 1].
+
+// A box with elliptic corners; square when either radius is 0.
+struct TRoundBox {
+  float Left, Top, Right, Bottom, RX, RY;
+  bool Rounded() const { return RX > 0 && RY > 0; }
+};
+
+TRoundBox MakeRoundBox(const TvgRect& R, float ARX, float ARY) {
+  float rx = std::min(ARX, R.Width() / 2), ry = std::min(ARY, R.Height() / 2);
+  if (!(rx > 0 && ry > 0)) rx = ry = 0;
+  return {R.Left, R.Top, R.Right, R.Bottom, rx, ry};
+}
+
+// Each channel of a premultiplied pixel times A / 255, rounded.
+inline uint32_t ScalePixel(uint32_t P, uint32_t A) {
+  uint32_t rb = (P & 0x00FF00FFu) * A + 0x00800080u;
+  rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+  uint32_t ag = ((P >> 8) & 0x00FF00FFu) * A + 0x00800080u;
+  ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+  return rb | ag;
+}
+
+// Channel-wise sum, saturated, so a picture with colour above its alpha cannot carry into
+// the next channel.
+inline uint32_t AddPixels(uint32_t A, uint32_t B) {
+  uint32_t rb = (A & 0x00FF00FFu) + (B & 0x00FF00FFu);
+  rb |= 0x01000100u - ((rb >> 8) & 0x00010001u);
+  uint32_t ag = ((A >> 8) & 0x00FF00FFu) + ((B >> 8) & 0x00FF00FFu);
+  ag |= 0x01000100u - ((ag >> 8) & 0x00010001u);
+  return (rb & 0x00FF00FFu) | ((ag & 0x00FF00FFu) << 8);
+}
+
+// Source-over of a premultiplied pixel, scaled by its coverage 0..255, onto the destination.
+inline void BlendPixel(uint32_t& ADest, uint32_t ASource, uint32_t ACover) {
+  if (ACover != 255) ASource = ScalePixel(ASource, ACover);
+  const uint32_t a = ASource >> 24;
+  if (a == 255)
+    ADest = ASource;
+  else if (ASource != 0)
+    ADest = AddPixels(ASource, ScalePixel(ADest, 255 - a));
+}
+
+uint32_t Premultiply(TvgColor C) {
+  const uint32_t a = C >> 24;
+  auto ch = [&](int AShift) { return ((((C >> AShift) & 0xFF) * a + 127) / 255) << AShift; };
+  return (a << 24) | ch(16) | ch(8) | ch(0);
+}
+
+// Adds the coverage of [A, B) with weight W to a row of pixels X0..X0 + N - 1, kept as
+// differences: ASum[i] is what pixel X0 + i has more than pixel X0 + i - 1.
+void AddSpan(double* ASum, int AX0, int AN, float A, float B, float W) {
+  A = std::max(A, static_cast<float>(AX0));
+  B = std::min(B, static_cast<float>(AX0 + AN));
+  if (!(A < B)) return;
+  const int ia = static_cast<int>(std::floor(A)) - AX0;
+  const int ib = static_cast<int>(std::floor(B)) - AX0;
+  // In doubles, every term is exact, so a pixel's coverage does not depend on where the
+  // clip starts the row: a partial repaint matches a full one.
+  const double fa = A - std::floor(A), fb = B - std::floor(B), w = W;
+  if (ia == ib) {
+    const double v = (fb - fa) * w;
+    ASum[ia] += v;
+    ASum[ia + 1] -= v;
+    return;
+  }
+  // Partly covered first pixel, whole pixels, partly covered last pixel.
+  ASum[ia] += (1 - fa) * w;
+  ASum[ia + 1] += fa * w;
+  ASum[ib] += (fb - 1) * w;
+  ASum[ib + 1] -= fb * w;
+}
+
+// Adds (ASign = 1) or takes away (-1) the coverage of a box in row Y.
+void AddBoxRow(double* ASum, int AX0, int AN, const TRoundBox& S, int Y, float ASign) {
+  const float y = static_cast<float>(Y);
+  if (y + 1 <= S.Top || y >= S.Bottom || S.Right <= S.Left) return;
+  if (!S.Rounded() || (y >= S.Top + S.RY && y + 1 <= S.Bottom - S.RY)) {
+    const float cy = std::min(S.Bottom, y + 1) - std::max(S.Top, y);
+    AddSpan(ASum, AX0, AN, S.Left, S.Right, ASign * cy);
+    return;
+  }
+  // Rows through the corners: sixteen sub-rows, each with its exact horizontal extent.
+  constexpr int kSubRows = 16;
+  const float w = ASign / kSubRows;
+  for (int j = 0; j < kSubRows; ++j) {
+    const float sy = y + (static_cast<float>(j) + 0.5f) / kSubRows;
+    if (sy < S.Top || sy >= S.Bottom) continue;
+    float dy = 0;
+    if (sy < S.Top + S.RY)
+      dy = (S.Top + S.RY - sy) / S.RY;
+    else if (sy > S.Bottom - S.RY)
+      dy = (sy - (S.Bottom - S.RY)) / S.RY;
+    const float dx = dy > 0 ? S.RX * (1 - std::sqrt(std::max(0.0f, 1 - dy * dy))) : 0.0f;
+    AddSpan(ASum, AX0, AN, S.Left + dx, S.Right - dx, w);
+  }
+}
+
+// Premultiplied source pixels of a brush, row by row, with the opacity applied.
+class TBrushSampler {
+ public:
+  // False when the brush is one this sampler does not paint (GDI+ then does).
+  bool Init(const TvgBrush& ABrush, const TvgRect& ABox, float AOpacity) {
+    switch (ABrush.Style) {
+      case vgBrushSolid:
+        FKind = kSolid;
+        FSolid = Premultiply(ColorWithOpacity(ABrush.Color, AOpacity));
+        return true;
+      case vgBrushGradient: return InitGradient(ABrush, ABox, AOpacity);
+      case vgBrushBitmap:
+        if (!ABrush.Bitmap || ABrush.Bitmap->IsEmpty() || ABrush.WrapMode != vgWrapTile) return false;
+        // Tiles start at the box's corner; a corner between pixels would need resampling.
+        if (ABox.Left != std::floor(ABox.Left) || ABox.Top != std::floor(ABox.Top) || std::fabs(ABox.Left) > 1e6f ||
+            std::fabs(ABox.Top) > 1e6f)
+          return false;
+        FKind = kTile;
+        FTile = ABrush.Bitmap.get();
+        FTileX = static_cast<int>(ABox.Left);
+        FTileY = static_cast<int>(ABox.Top);
+        FOpacity = static_cast<uint32_t>(std::lround(std::clamp(AOpacity, 0.0f, 1.0f) * 255));
+        return true;
+      case vgBrushNone: break;
+    }
+    return false;
+  }
+
+  bool IsSolid() const { return FKind == kSolid; }
+  uint32_t Solid() const { return FSolid; }
+
+  void Row(int Y, int AX0, int AN, uint32_t* AOut) const {
+    if (FKind == kSolid) {
+      std::fill(AOut, AOut + AN, FSolid);
+    } else if (FKind == kGradient) {
+      // Sampled at the pixel's corner, where GDI+ samples its gradients.
+      float t = FT0 + FTX * static_cast<float>(AX0) + FTY * static_cast<float>(Y);
+      constexpr float kLast = kSteps - 1;
+      for (int i = 0; i < AN; ++i, t += FTX) {
+        // Beyond its ends the gradient runs back and forth, as GDI+'s flipped tiling does (a
+        // NaN takes the first colour).
+        float u = t > 0 ? (t < 1 ? t : std::fmod(t, 2.0f)) : (t > -1 ? -t : std::fmod(-t, 2.0f));
+        if (u > 1) u = 2 - u;
+        if (!(u >= 0 && u <= 1)) u = 0;
+        AOut[i] = FTable[static_cast<int>(u * kLast + 0.5f)];
+      }
+    } else {
+      const int w = FTile->Width(), h = FTile->Height();
+      const int v = Wrap(Y - FTileY, h);
+      const uint32_t* row = FTile->Bits() + static_cast<size_t>(v) * static_cast<size_t>(w);
+      int u = Wrap(AX0 - FTileX, w);
+      for (int i = 0; i < AN; ++i) {
+        AOut[i] = row[u];
+        if (++u == w) u = 0;
+      }
+      if (FOpacity < 255)
+        for (int i = 0; i < AN; ++i) AOut[i] = ScalePixel(AOut[i], FOpacity);
+    }
+  }
+
+ private:
+  static constexpr int kSteps = 1024;
+  enum TKind { kSolid, kGradient, kTile };
+
+  static int Wrap(int A, int AN) {
+    const int m = A % AN;
+    return m < 0 ? m + AN : m;
+  }
+
+  // The gradient GDI+ is given: end colours from the first and last stop, and the stops in
+  // between only when there are more than two, the outer ones pinned to the ends.
+  bool InitGradient(const TvgBrush& ABrush, const TvgRect& ABox, float AOpacity) {
+    const auto& stops = ABrush.Gradient;
+    if (stops.empty()) return false;
+    FKind = kGradient;
+    float fx = ABox.Left + ABrush.StartPoint.X * ABox.Width(), fy = ABox.Top + ABrush.StartPoint.Y * ABox.Height();
+    float tx = ABox.Left + ABrush.StopPoint.X * ABox.Width(), ty = ABox.Top + ABrush.StopPoint.Y * ABox.Height();
+    if (fx == tx && fy == ty) ty += 1;
+    const float dx = tx - fx, dy = ty - fy, len2 = dx * dx + dy * dy;
+    FTX = dx / len2;
+    FTY = dy / len2;
+    FT0 = -(fx * dx + fy * dy) / len2;
+    std::vector<TvgColor> colors;
+    std::vector<float> offsets;
+    for (const auto& s : stops) {
+      colors.push_back(ColorWithOpacity(s.Color, AOpacity));
+      offsets.push_back(std::clamp(s.Offset, 0.0f, 1.0f));
+    }
+    if (stops.size() <= 2) {
+      colors = {colors.front(), colors.back()};
+      offsets = {0, 1};
+    }
+    offsets.front() = 0;
+    offsets.back() = 1;
+    FTable.resize(kSteps);
+    size_t k = 0;
+    for (int i = 0; i < kSteps; ++i) {
+      const float u = static_cast<float>(i) / (kSteps - 1);
+      while (k + 2 < offsets.size() && u > offsets[k + 1]) ++k;
+      const float span = offsets[k + 1] - offsets[k];
+      const float f = span > 0 ? std::clamp((u - offsets[k]) / span, 0.0f, 1.0f) : 1.0f;
+      FTable[static_cast<size_t>(i)] = Premultiply(MixColors(colors[k], colors[k + 1], f));
+    }
+    return true;
+  }
+
+  // Two straight colours mixed as GDI+ mixes a gradient's: in 1/255 steps, each colour
+  // weighted by its alpha, so a fading end does not tint the other's colour.
+  static TvgColor MixColors(TvgColor A, TvgColor B, float F) {
+    const uint32_t pos = static_cast<uint32_t>(std::lround(F * 255));
+    const uint32_t wa = (A >> 24) * (255 - pos), wb = (B >> 24) * pos, sum = wa + wb;
+    if (sum < 255) return 0;
+    TvgColor c = (sum / 255) << 24;
+    for (int shift = 0; shift < 24; shift += 8)
+      c |= ((((A >> shift) & 0xFF) * wa + ((B >> shift) & 0xFF) * wb) / sum) << shift;
+    return c;
+    return true;
+  }
+
+  TKind FKind = kSolid;
+  uint32_t FSolid = 0;
+  float FT0 = 0, FTX = 0, FTY = 0;
+  std::vector<uint32_t> FTable;
+  const TvgBitmap* FTile = nullptr;
+  int FTileX = 0, FTileY = 0;
+  uint32_t FOpacity = 255;
+};
+
+// The pixels whose centres lie in R, within a W x H surface: [X0, X1) x [Y0, Y1).
+struct TPixelBox {
+  int X0, Y0, X1, Y1;
+  bool IsEmpty() const { return X0 >= X1 || Y0 >= Y1; }
+};
+
+// A coordinate as a pixel index, kept in a range where the conversion is defined.
+int ToPixel(float A) { return static_cast<int>(std::clamp(A, -1e6f, 1e6f)); }
+
+TPixelBox CentresIn(const TvgRect& R, int W, int H) {
+  return {std::max(0, ToPixel(std::ceil(R.Left - 0.5f))), std::max(0, ToPixel(std::ceil(R.Top - 0.5f))),
+          std::min(W, ToPixel(std::ceil(R.Right - 0.5f))), std::min(H, ToPixel(std::ceil(R.Bottom - 0.5f)))};
+}
+}  // namespace
+
+bool TvgGdiPlusCanvas::FillInMemory(const TvgRect& AOuter, float AOuterRX, float AOuterRY, const TvgRect* AInner,
+                                    float AInnerRX, float AInnerRY, bool AAntiAlias, const TvgBrush& ABrush,
+                                    const TvgRect& ABrushBox, float AOpacity) {
+  if (FUseGdiPlusOnly || !FBits) return false;
+  const float edges[] = {AOuter.Left, AOuter.Top, AOuter.Right, AOuter.Bottom};
+  for (float e : edges)
+    if (!std::isfinite(e)) return true;
+  TBrushSampler sampler;
+  if (!sampler.Init(ABrush, ABrushBox, AOpacity)) return false;
+  // Pixels count as inside the clip when their centres are, as GDI+ clips to a rectangle.
+  TPixelBox area = CentresIn(ClipBox(), FWidth, FHeight);
+  const TRoundBox outer = MakeRoundBox(AOuter, AOuterRX, AOuterRY);
+  if (AAntiAlias) {
+    area.X0 = std::max(area.X0, ToPixel(std::floor(outer.Left)));
+    area.Y0 = std::max(area.Y0, ToPixel(std::floor(outer.Top)));
+    area.X1 = std::min(area.X1, ToPixel(std::ceil(outer.Right)));
+    area.Y1 = std::min(area.Y1, ToPixel(std::ceil(outer.Bottom)));
+  } else {
+    const TPixelBox own = CentresIn(AOuter, FWidth, FHeight);
+    area = {std::max(area.X0, own.X0), std::max(area.Y0, own.Y0), std::min(area.X1, own.X1),
+            std::min(area.Y1, own.Y1)};
+  }
+  if (area.IsEmpty()) return true;
+  FGraphics->Flush(FlushIntentionSync);
+
+  const int n = area.X1 - area.X0;
+  const TRoundBox inner =
+      AInner ? MakeRoundBox(*AInner, AInnerRX, AInnerRY) : TRoundBox{0, 0, 0, 0, 0, 0};
+  const bool hasInner = AInner && !AInner->IsEmpty();
+  FCoverSum.resize(static_cast<size_t>(n) + 2);
+  FCover.resize(static_cast<size_t>(n));
+  FSource.resize(static_cast<size_t>(n));
+  uint8_t* cover = FCover.data();
+  uint32_t* source = FSource.data();
+
+  for (int y = area.Y0; y < area.Y1; ++y) {
+    uint32_t* dest = FBits + static_cast<size_t>(y) * static_cast<size_t>(FWidth) + area.X0;
+    int from = 0, to = n;
+    if (!AAntiAlias) {
+      std::fill(cover, cover + n, uint8_t{255});
+    } else {
+      double* sum = FCoverSum.data();
+      std::fill(sum, sum + n + 2, 0.0);
+      AddBoxRow(sum, area.X0, n, outer, y, 1);
+      if (hasInner) AddBoxRow(sum, area.X0, n, inner, y, -1);
+      double c = 0;
+      for (int i = 0; i < n; ++i) {
+        c += sum[i];
+        cover[i] = static_cast<uint8_t>(std::clamp(c, 0.0, 1.0) * 255 + 0.5);
+      }
+      // Rows of an outline's straight sides leave the middle untouched: skip it.
+      while (from < to && cover[from] == 0) ++from;
+      while (to > from && cover[to - 1] == 0) --to;
+    }
+    if (from >= to) continue;
+    if (sampler.IsSolid()) {
+      const uint32_t s = sampler.Solid();
+      for (int i = from; i < to; ++i)
+        if (cover[i]) BlendPixel(dest[i], s, cover[i]);
+      continue;
+    }
+    sampler.Row(y, area.X0 + from, to - from, source + from);
+    for (int i = from; i < to; ++i)
+      if (cover[i]) BlendPixel(dest[i], source[i], cover[i]);
+  }
+  return true;
+}
+
 void TvgGdiPlusCanvas::ClearRect(const TvgRect& ARect) {
   if (!FGraphics) return;
   // Cleared in memory: a pixel belongs to the rectangle when its centre does, as GDI+ fills.
@@ -282,6 +595,9 @@ void TvgGdiPlusCanvas::FillRect(const TvgRect& ARect, float ARadiusX, float ARad
   const TvgRect visible = ARect.Intersect(ClipBox());
   if (visible.IsEmpty()) return;
   const bool rounded = ARadiusX > 0 && ARadiusY > 0;
+  // In memory, a rounded box is smoothed along all its edges wherever the clip cuts it; a
+  // square one fills the pixels whose centres it holds, as GDI+ does below.
+  if (FillInMemory(ARect, ARadiusX, ARadiusY, nullptr, 0, 0, rounded, ABrush, ARect, AOpacity)) return;
   std::unique_ptr<Gdiplus::Bitmap> holder;
   auto brush = MakeBrush(ABrush, ARect, AOpacity, holder);
   if (!brush) return;
@@ -307,6 +623,18 @@ void TvgGdiPlusCanvas::DrawRect(const TvgRect& ARect, float ARadiusX, float ARad
   const float corner = ARadiusX > 0 && ARadiusY > 0 ? std::max(ARadiusX, ARadiusY) : 0.0f;
   const TvgRect inside = ARect.Inflate(-(reach + corner));
   if (!ARect.Inflate(reach).Intersects(clip) || (!inside.IsEmpty() && inside.Intersect(clip) == clip)) return;
+  {
+    // The band between the box grown and shrunk by half the thickness, corners rounded by the
+    // radius plus and minus that half.
+    const float half = AThickness / 2;
+    float rx = std::min(ARadiusX, ARect.Width() / 2), ry = std::min(ARadiusY, ARect.Height() / 2);
+    if (!(rx > 0 && ry > 0)) rx = ry = 0;
+    const bool round = rx > 0;
+    const TvgRect innerBox = ARect.Inflate(-half);
+    if (FillInMemory(ARect.Inflate(half), round ? rx + half : 0, round ? ry + half : 0, &innerBox,
+                     std::max(rx - half, 0.0f), std::max(ry - half, 0.0f), true, AStroke, ARect, AOpacity))
+      return;
+  }
   std::unique_ptr<Gdiplus::Bitmap> holder;
   auto brush = MakeBrush(AStroke, ARect, AOpacity, holder);
   if (!brush) return;
@@ -314,8 +642,12 @@ void TvgGdiPlusCanvas::DrawRect(const TvgRect& ARect, float ARadiusX, float ARad
   if (corner == 0 || AvoidsCorners(clip, ARect.Inflate(reach), corner + reach, corner + reach)) {
     // Where the outline is straight, only the stretches of its edges that reach into the clip
     // are drawn, with the same pen.
-    const float x0 = std::max(ARect.Left, clip.Left - reach), x1 = std::min(ARect.Right, clip.Right + reach);
-    const float y0 = std::max(ARect.Top, clip.Top - reach), y1 = std::min(ARect.Bottom, clip.Bottom + reach);
+    // The top and bottom edges take the corners, the sides fit between them.
+    const float half = AThickness / 2;
+    const float x0 = std::max(ARect.Left - half, clip.Left - reach);
+    const float x1 = std::min(ARect.Right + half, clip.Right + reach);
+    const float y0 = std::max(ARect.Top + half, clip.Top - reach);
+    const float y1 = std::min(ARect.Bottom - half, clip.Bottom + reach);
     auto touches = [&](float AEdge, float ALow, float AHigh) { return AEdge >= ALow - reach && AEdge <= AHigh + reach; };
     if (x0 < x1) {
       if (touches(ARect.Top, clip.Top, clip.Bottom)) FGraphics->DrawLine(&pen, x0, ARect.Top, x1, ARect.Top);

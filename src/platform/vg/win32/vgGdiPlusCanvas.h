@@ -40,6 +40,9 @@ class TvgGdiPlusCanvas : public TvgCanvas {
   uint32_t Pixel(int AX, int AY) const;
   // The family a font name resolves to (after falling back when the name is not installed).
   std::string ResolvedFamily(const std::string& AName);
+  // Fills and outlines go through GDI+ alone, not through the canvas's own rasteriser: the
+  // reference its results are compared against.
+  void SetGdiPlusOnly(bool AValue) { FUseGdiPlusOnly = AValue; }
 
   void PushClip(const TvgRect& ARect) override;
   void PopClip() override;
@@ -60,6 +63,10 @@ class TvgGdiPlusCanvas : public TvgCanvas {
   // The current clip within the surface.
   TvgRect ClipBox() const;
   const Gdiplus::FontFamily* Family(const std::string& AName);
+  // Paints a box with rounded corners, or the band between two of them, straight into the
+  // DIB; false when the brush is one only GDI+ paints.
+  bool FillInMemory(const TvgRect& AOuter, float AOuterRX, float AOuterRY, const TvgRect* AInner, float AInnerRX,
+                    float AInnerRY, bool AAntiAlias, const TvgBrush& ABrush, const TvgRect& ABrushBox, float AOpacity);
 
   int FWidth = 0;
   int FHeight = 0;
@@ -71,6 +78,11 @@ class TvgGdiPlusCanvas : public TvgCanvas {
   std::unique_ptr<Gdiplus::Graphics> FGraphics;
   std::vector<TvgRect> FClips;
   std::map<std::string, std::unique_ptr<Gdiplus::FontFamily>> FFamilies;
+  bool FUseGdiPlusOnly = false;
+  // Scratch rows of the rasteriser, kept between calls.
+  std::vector<double> FCoverSum;
+  std::vector<uint8_t> FCover;
+  std::vector<uint32_t> FSource;
 };
 
 }  // namespace vg
