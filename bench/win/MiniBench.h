@@ -1,8 +1,9 @@
 #pragma once
 // The part of Google Benchmark's interface that the Windows benchmarks use. Debian ships the
 // library for the host only, so the cross build times its benchmarks with this: each one runs
-// with doubling iteration counts until a run lasts half a second, and the last run is reported
-// in the library's own columns (wall time, this thread's CPU time, iterations, counters).
+// with doubling iteration counts until its loop lasts half a second, and the last run is
+// reported in the library's own columns (wall time, this thread's CPU time, iterations,
+// counters).
 #include <windows.h>
 
 #include <chrono>
@@ -15,26 +16,54 @@
 
 namespace benchmark {
 
+inline double ThreadCpuSeconds() {
+  FILETIME created, exited, kernel, user;
+  GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
+  auto seconds = [](const FILETIME& AFt) {
+    return static_cast<double>((static_cast<uint64_t>(AFt.dwHighDateTime) << 32) | AFt.dwLowDateTime) * 1e-7;
+  };
+  return seconds(kernel) + seconds(user);
+}
+
+// As in the library, only the loop is timed: what a benchmark sets up before it is not.
 class State {
  public:
   explicit State(int64_t AIterations) : FIterations(AIterations) {}
 
   struct Iterator {
+    State* Owner;
     int64_t Left;
-    bool operator!=(const Iterator&) const { return Left > 0; }
+    bool operator!=(const Iterator&) {
+      if (Left > 0) return true;
+      if (Owner) Owner->Stop();
+      Owner = nullptr;
+      return false;
+    }
     void operator++() { --Left; }
     struct __attribute__((unused)) Value {};  // the loop variable is never read
     Value operator*() const { return {}; }
   };
-  Iterator begin() { return {FIterations}; }
-  Iterator end() { return {0}; }
+  Iterator begin() {
+    FCpu = ThreadCpuSeconds();
+    FStart = std::chrono::steady_clock::now();
+    return {this, FIterations};
+  }
+  Iterator end() { return {nullptr, 0}; }
 
   int64_t iterations() const { return FIterations; }
   void SetItemsProcessed(int64_t AItems) { counters["items"] = static_cast<double>(AItems); }
   std::map<std::string, double> counters;
+  double WallSeconds = 0;
+  double CpuSeconds = 0;
 
  private:
+  void Stop() {
+    WallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - FStart).count();
+    CpuSeconds = ThreadCpuSeconds() - FCpu;
+  }
   int64_t FIterations;
+  std::chrono::steady_clock::time_point FStart;
+  double FCpu = 0;
 };
 
 template <class T>
@@ -54,25 +83,13 @@ inline int Register(const char* AName, TBenchmarkFn AFn) {
   return 0;
 }
 
-inline double ThreadCpuSeconds() {
-  FILETIME created, exited, kernel, user;
-  GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
-  auto seconds = [](const FILETIME& AFt) {
-    return static_cast<double>((static_cast<uint64_t>(AFt.dwHighDateTime) << 32) | AFt.dwLowDateTime) * 1e-7;
-  };
-  return seconds(kernel) + seconds(user);
-}
-
 inline int RunAll() {
   std::printf("%-28s %14s %14s %12s\n", "Benchmark", "Time", "CPU", "Iterations");
   for (const auto& [name, fn] : Registry()) {
     for (int64_t n = 1;; n *= 2) {
       State state(n);
-      const double cpu0 = ThreadCpuSeconds();
-      const auto t0 = std::chrono::steady_clock::now();
       fn(state);
-      const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-      const double cpu = ThreadCpuSeconds() - cpu0;
+      const double wall = state.WallSeconds, cpu = state.CpuSeconds;
       if (wall < 0.5 && n < (int64_t{1} << 30)) continue;
       std::printf("%-28s %11.0f ns %11.0f ns %12lld", name.c_str(), wall * 1e9 / n, cpu * 1e9 / n,
                   static_cast<long long>(n));
