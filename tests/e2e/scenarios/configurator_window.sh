@@ -9,12 +9,6 @@ e2e_tool clear >/dev/null
 # A running monitor is brought forward instead of started, so every process here is ours.
 e2e_start_monitor
 
-start_config() {
-  "$E2E_WINE" "$E2E_APP/KovraConfigEx.exe" >"$E2E_WORK/config.out" 2>&1 &
-  E2E_CONFIG_PID=$!
-  E2E_PIDS+=("$E2E_CONFIG_PID")
-  e2e_tool wait-window TKovraMouseSetting 30000 >/dev/null || e2e_fail "the configurator did not come up"
-}
 # Only a mapped window counts: Wine may still hold an X window of that name that is going.
 config_window() { xdotool search --onlyvisible --name '^Kovra Mouse Setting$' 2>/dev/null | head -n 1; }
 config_geometry() {
@@ -23,7 +17,7 @@ config_geometry() {
   [ -n "$w" ] && xdotool getwindowgeometry --shell "$w" 2>/dev/null
 }
 
-start_config
+e2e_start_config
 e2e_until 10 config_geometry >/dev/null || e2e_fail "no configurator window on the display"
 geometry=$(config_geometry)
 eval "$geometry"
@@ -51,7 +45,7 @@ e2e_until 10 sh -c "'$E2E_WINE' '$E2E_BIN/kxprofiletool.exe' dump 2>/dev/null | 
 
 e2e_kill "$E2E_CONFIG_PID"
 e2e_tool wait-gone TKovraMouseSetting 10000 >/dev/null || e2e_fail "the configurator did not end"
-start_config
+e2e_start_config
 sleep 1
 e2e_tool dump | grep -q '^language 1$' || e2e_fail "the next start changed the language"
 e2e_pass

@@ -576,15 +576,12 @@ bool TvgGdiPlusCanvas::FillInMemory(const TvgRect& AOuter, float AOuterRX, float
 void TvgGdiPlusCanvas::ClearRect(const TvgRect& ARect) {
   if (!FGraphics) return;
   // Cleared in memory: a pixel belongs to the rectangle when its centre does, as GDI+ fills.
-  const TvgRect r = ARect.Intersect(ClipBox());
-  const int x0 = std::max(0, static_cast<int>(std::ceil(r.Left - 0.5f)));
-  const int x1 = std::min(FWidth, static_cast<int>(std::ceil(r.Right - 0.5f)));
-  const int y0 = std::max(0, static_cast<int>(std::ceil(r.Top - 0.5f)));
-  const int y1 = std::min(FHeight, static_cast<int>(std::ceil(r.Bottom - 0.5f)));
-  if (x0 >= x1 || y0 >= y1) return;
+  const TPixelBox b = CentresIn(ARect.Intersect(ClipBox()), FWidth, FHeight);
+  if (b.IsEmpty()) return;
   FGraphics->Flush(FlushIntentionSync);
-  for (int y = y0; y < y1; ++y)
-    std::memset(FBits + static_cast<size_t>(y) * static_cast<size_t>(FWidth) + x0, 0, static_cast<size_t>(x1 - x0) * 4);
+  for (int y = b.Y0; y < b.Y1; ++y)
+    std::memset(FBits + static_cast<size_t>(y) * static_cast<size_t>(FWidth) + b.X0, 0,
+                static_cast<size_t>(b.X1 - b.X0) * 4);
 }
 
 void TvgGdiPlusCanvas::FillRect(const TvgRect& ARect, float ARadiusX, float ARadiusY, const TvgBrush& ABrush,
@@ -619,14 +616,14 @@ void TvgGdiPlusCanvas::DrawRect(const TvgRect& ARect, float ARadiusX, float ARad
   // The outline lies within half its thickness (and a pixel of smoothing) of the box's edge,
   // or of its corner boxes where it is rounded: a clip that misses that band draws nothing.
   const TvgRect clip = ClipBox();
-  const float reach = AThickness / 2 + 1.5f;
+  const float half = AThickness / 2;
+  const float reach = half + 1.5f;
   const float corner = ARadiusX > 0 && ARadiusY > 0 ? std::max(ARadiusX, ARadiusY) : 0.0f;
   const TvgRect inside = ARect.Inflate(-(reach + corner));
   if (!ARect.Inflate(reach).Intersects(clip) || (!inside.IsEmpty() && inside.Intersect(clip) == clip)) return;
   {
     // The band between the box grown and shrunk by half the thickness, corners rounded by the
     // radius plus and minus that half.
-    const float half = AThickness / 2;
     float rx = std::min(ARadiusX, ARect.Width() / 2), ry = std::min(ARadiusY, ARect.Height() / 2);
     if (!(rx > 0 && ry > 0)) rx = ry = 0;
     const bool round = rx > 0;
@@ -643,7 +640,6 @@ void TvgGdiPlusCanvas::DrawRect(const TvgRect& ARect, float ARadiusX, float ARad
     // Where the outline is straight, only the stretches of its edges that reach into the clip
     // are drawn, with the same pen.
     // The top and bottom edges take the corners, the sides fit between them.
-    const float half = AThickness / 2;
     const float x0 = std::max(ARect.Left - half, clip.Left - reach);
     const float x1 = std::min(ARect.Right + half, clip.Right + reach);
     const float y0 = std::max(ARect.Top + half, clip.Top - reach);
