@@ -20,7 +20,8 @@ struct TRig {
   fakes::FakeShell Shell;
   fakes::FakePump Pump;
   std::unique_ptr<kovra::TMouseProfileInfoEx> Profile = std::make_unique<kovra::TMouseProfileInfoEx>();
-  kovra::TKeyMappingExecutor Executor{*Profile, Input, Shell, Pump};
+  bool AbortMacro = false;
+  kovra::TKeyMappingExecutor Executor{*Profile, Input, Shell, Pump, AbortMacro};
 
   TRig() {
     auto& b = Profile->ConfigInfo.ButtonFuncInfo;

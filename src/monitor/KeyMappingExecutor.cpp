@@ -8,8 +8,6 @@
 
 namespace kovra {
 
-bool bAbortMacro = false;
-
 namespace {
 
 namespace mf = os::mouseflags;
@@ -50,19 +48,21 @@ TKeyMappingExecutor::THeldInput TKeyMappingExecutor::MouseButton(uint32_t ADownF
 }
 
 TKeyMappingExecutor::TKeyMappingExecutor(const TMouseProfileInfoEx& AProfile, os::IInput& AInput,
-                                         os::IShell& AShell, os::IMessagePump& APump)
+                                         os::IShell& AShell, os::IMessagePump& APump, bool& AAbortMacro)
     : HIDLookup([](int32_t AHIDCode, int32_t AMarker, TKeyboardInfoTable& AInfo) {
         GetKeyboardInfoByHIDCode(AHIDCode, AMarker, AInfo);
       }),
       FProfile(AProfile),
       FInput(AInput),
       FShell(AShell),
-      FPump(APump) {}
+      FPump(APump),
+      FAbortMacro(AAbortMacro) {}
 
 void TKeyMappingExecutor::Execute(uintptr_t AWParam, intptr_t ALParam) {
   FPump.ProcessMessages();
   FPump.Wait(keymapping::SettleDelayMs);
-  bAbortMacro = false;
+  FAbortMacro = false;
+  if (FStopped) return;
   if (AWParam < static_cast<uintptr_t>(ButtonIndexFirst) || AWParam > static_cast<uintptr_t>(ButtonIndexLast)) return;
 
   // A snapshot: a profile reload dispatched by one of the pumps below must not change what this
@@ -212,9 +212,9 @@ void TKeyMappingExecutor::Macro(const TMACROKEYINFO& AMacro) {
   THeldList run;  // what this run pressed and has not released, oldest first
   for (uint32_t pass = 0; pass <= AMacro.nRepeatCount; ++pass) {
     for (int32_t j = 0; j < count; ++j) {
-      if (bAbortMacro) {
-        // Stopped half way: let go of what this run holds, newest first, unless a nested
-        // handler has released it already.
+      if (FAbortMacro) {
+        // Stopped half way: let go of what this run holds, newest first, unless a reload has
+        // released it already. A run that ends leaves down what its steps leave down.
         for (auto it = run.rbegin(); it != run.rend(); ++it)
           if (Holds(*it)) Release(*it, pos);
         return;
@@ -291,11 +291,17 @@ void TKeyMappingExecutor::ReleaseHeld() {
   }
 }
 
+void TKeyMappingExecutor::Stop() {
+  FStopped = true;
+  ReleaseHeld();
+}
+
 bool TKeyMappingExecutor::Holds(const THeldInput& AInput) const {
   return std::any_of(FHeld.begin(), FHeld.end(), [&](const THeldInput& h) { return h.SameAs(AInput); });
 }
 
 void TKeyMappingExecutor::Press(const THeldInput& AInput, os::TPoint APos, THeldList* ARun) {
+  if (FStopped) return;
   Send(AInput, true, APos);
   if (!Holds(AInput)) FHeld.push_back(AInput);
   if (ARun && std::none_of(ARun->begin(), ARun->end(), [&](const THeldInput& h) { return h.SameAs(AInput); }))

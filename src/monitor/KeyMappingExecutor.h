@@ -1,7 +1,8 @@
 #pragma once
 // Carries out the function assigned to a mouse button, one WM_KEYMAPPING message at a time.
-// Runs on the monitor's GUI thread, inside the message handler; its pumps may dispatch further
-// messages, including another WM_KEYMAPPING whose handling then runs nested inside this one.
+// Runs on the monitor's GUI thread, inside the message handler, and pumps the message queue
+// while it works; the monitor engine keeps a WM_KEYMAPPING that such a pump dispatches waiting
+// until the running one has finished.
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -13,11 +14,6 @@
 #include "shared/pubunit_kovra.h"
 
 namespace kovra {
-
-// Set by the hook handlers just before they post WM_KEYMAPPING, cleared by the executor when it
-// starts a message; a running macro stops when it finds it set before a step. Only the GUI
-// thread touches it, so it needs no lock.
-extern bool bAbortMacro;
 
 // Timing and input constants of the executor.
 namespace keymapping {
@@ -41,8 +37,11 @@ class TKeyMappingExecutor {
   using THIDLookup = std::function<void(int32_t AHIDCode, int32_t AExtendedMarker, TKeyboardInfoTable& AInfo)>;
 
   // AProfile is read afresh (after the entry pump) by every message; it must outlive the executor.
+  // AAbortMacro is the abort flag: the hook path sets it just before it posts WM_KEYMAPPING, the
+  // executor clears it when it starts a message, and a running macro stops when it finds it set
+  // before a step. Only the GUI thread touches it, so it needs no lock.
   TKeyMappingExecutor(const TMouseProfileInfoEx& AProfile, os::IInput& AInput, os::IShell& AShell,
-                      os::IMessagePump& APump);
+                      os::IMessagePump& APump, bool& AAbortMacro);
 
   // The WM_KEYMAPPING handler: AWParam is the button index 1..9, ALParam the state (1 pressed,
   // 0 released).
@@ -53,6 +52,9 @@ class TKeyMappingExecutor {
   // macro left down. For profile reload and program exit, so that nothing stays stuck.
   void ReleaseHeld();
   bool IsHolding() const { return !FHeld.empty(); }
+  // For good: releases what is held and presses nothing from here on, whatever a message that
+  // is still running goes on to do.
+  void Stop();
 
   // The HID-code look-up; the key table's by default. Tests may put their own.
   THIDLookup HIDLookup;
@@ -93,7 +95,9 @@ class TKeyMappingExecutor {
   os::IInput& FInput;
   os::IShell& FShell;
   os::IMessagePump& FPump;
+  bool& FAbortMacro;
   THeldList FHeld;
+  bool FStopped = false;
 };
 
 }  // namespace kovra

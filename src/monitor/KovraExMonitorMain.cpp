@@ -1,5 +1,6 @@
 #include "monitor/KovraExMonitorMain.h"
 
+#include <new>
 #include <utility>
 
 #include "monitor/MonitorAbout.h"
@@ -7,33 +8,6 @@
 #include "platform/os/Files.h"
 
 namespace kovra {
-
-bool bF13Down = false;
-bool bF15Down = false;
-
-namespace {
-
-// One filter object per physical button, in the order the hook walks them, with the mouse
-// action that keeps the button native.
-struct TButtonFilter {
-  TMouseButtons Button;
-  TMouseButtonStateSet States;
-  uint16_t NativeFunction;
-};
-
-const TButtonFilter CButtonFilters[] = {
-    {LCLICK, MouseStates({LBUTTONDOWN, LBUTTONUP}), MouseAction::LeftClick},
-    {RCLICK, MouseStates({RBUTTONDOWN, RBUTTONUP}), MouseAction::RightClick},
-    {MCLICK, MouseStates({MBUTTONDOWN, MBUTTONUP}), MouseAction::MiddleClick},
-    {XCLICK4, MouseStates({XBUTTONDOWN, XBUTTONUP}), MouseAction::Backward},
-    {XCLICK5, MouseStates({XBUTTONDOWN, XBUTTONUP}), MouseAction::Forward},
-    {WHEELUP, MouseStates({MOUSEWHEEL}), MouseAction::WheelUp},
-    {WHEELDOWN, MouseStates({MOUSEWHEEL}), MouseAction::WheelDown},
-};
-
-const int32_t CChordKeys[] = {F13Key, F15Key};
-
-}  // namespace
 
 TKovraMonitorMainForm::TKovraMonitorMainForm(vcl::TComponent* AOwner, TMonitorEnv AEnv)
     : vcl::TForm(AOwner), FEnv(std::move(AEnv)) {
@@ -94,7 +68,10 @@ TKovraMonitorMainForm::TKovraMonitorMainForm(vcl::TComponent* AOwner, TMonitorEn
 
   if (FEnv.CreateLanguage) FLanguage = FEnv.CreateLanguage(*this);
 
-  FExecutor = std::make_unique<TKeyMappingExecutor>(FEnv.Data->Profile(), *FEnv.Input, *FEnv.Shell, *FEnv.Pump);
+  FEngine = std::make_unique<TMonitorEngine>(
+      FEnv.Data->Profile(), *FEnv.Input, *FEnv.Shell, *FEnv.Pump,
+      [this](uintptr_t AButton, intptr_t AState) { PostMessage(WM_KEYMAPPING, AButton, AState); },
+      [this](const std::string& AText) { Debug(AText); });
 
   const TMonitorAboutScene about = BuildMonitorAboutScene(*this, [this] { ButtonOKClick(this); });
   vgResources1 = about.vgResources1;
@@ -112,7 +89,7 @@ TKovraMonitorMainForm::TKovraMonitorMainForm(vcl::TComponent* AOwner, TMonitorEn
 
 TKovraMonitorMainForm::~TKovraMonitorMainForm() {
   // Whatever way the form goes, no key or button stays down on the monitor's account.
-  if (FExecutor) FExecutor->ReleaseHeld();
+  if (FEngine) FEngine->Stop();
   // The window host refers to the scene; it goes before the components do.
   if (vgScene1) vgScene1->SetHost(nullptr);
   FSceneHost.reset();
@@ -124,6 +101,8 @@ void TKovraMonitorMainForm::Debug(const std::string& AText) {
   else
     os::DebugOutput(AText);
 }
+
+void TKovraMonitorMainForm::ReportError(const std::string& AText) { vcl::Application.ShowException(AText); }
 
 void TKovraMonitorMainForm::FormCreate(vcl::TComponent*) {
   if (FEnv.CreateSceneHost) {
@@ -137,78 +116,40 @@ void TKovraMonitorMainForm::FormCreate(vcl::TComponent*) {
   SetUpHooks();
 }
 
-void TKovraMonitorMainForm::SetUpHooks() {
-  const TMouseProfileInfoEx& profile = FEnv.Data->Profile();
-  kxHook1->StopHookMouse();
-  kxHook1->RemoveAllMouseHookObject();
-  for (const TButtonFilter& filter : CButtonFilters) {
-    auto object = std::make_unique<TMouseHookDetailObject>();
-    TMouseHookDetail& detail = object->FMouseHookDetail;
-    detail.MouseButton = filter.Button;
-    detail.MouseStateSet = filter.States;
-    const TBUTTONFUNCINFO& function = profile.ConfigInfo.ButtonFuncInfo[filter.Button - 1];
-    const bool native =
-        function.nFunctionType == FunctionType::MouseAction && function.nFunctionIndex == filter.NativeFunction;
-    detail.ModifiedFunction = native ? filter.Button : BUTTON_NONE;
-    detail.MouseStateToHook = HOOK_DOWN;
-    kxHook1->AddMouseHookObject(std::move(object));
-  }
-  kxHook1->StartHookMouse();
-
-  kxHook1->StopHookKeyboard();
-  kxHook1->RemoveAllKeyboardHookObject();
-  for (int32_t key : CChordKeys) {
-    auto object = std::make_unique<TKeyBoardHookDetailObject>();
-    object->FKeyBoardHookDetail.KeyboardVKKey = key;
-    object->FKeyBoardHookDetail.KeyboardSCANKey = 0;
-    object->FKeyBoardHookDetail.KeyExtended = 0;
-    object->FKeyBoardHookDetail.block = 0;
-    kxHook1->AddKeyboardHookObject(std::move(object));
-  }
-  kxHook1->StartHookKeyboard();
-}
+void TKovraMonitorMainForm::SetUpHooks() { FEngine->SetUpHooks(*kxHook1); }
 
 void TKovraMonitorMainForm::kxHook1HookMouseButton(TMouseButtons AuiButton, int32_t AState, bool& ABlocked) {
-  bAbortMacro = true;
-  PostMessage(WM_KEYMAPPING, static_cast<uintptr_t>(AuiButton), AState);
-  ABlocked = true;
-  // A wheel notch is reported only as pressed; the executor gets it as a press and a release.
-  // Both are posted here at once: pumping inside a hook call would let the system time the
-  // hook out, and the release still follows the press in the queue.
-  if (AuiButton == WHEELUP || AuiButton == WHEELDOWN) PostMessage(WM_KEYMAPPING, static_cast<uintptr_t>(AuiButton), 0);
+  FEngine->HookMouseButton(AuiButton, AState, ABlocked);
 }
 
 void TKovraMonitorMainForm::kxHook1HookKeyboardKey(int32_t Key, int32_t AState, int32_t AKeyExtended,
                                                    bool& ABlocked, uint32_t) {
-  if ((Key != F13Key && Key != F15Key) || AKeyExtended != 0) return;
-  bool& flag = Key == F13Key ? bF13Down : bF15Down;
-  if (AState == 1)
-    flag = true;
-  else if (AState == 0)
-    flag = false;
-  if (bF13Down && bF15Down) {
-    bF13Down = false;
-    bF15Down = false;
-    bAbortMacro = true;
-    PostMessage(WM_KEYMAPPING, static_cast<uintptr_t>(BUTTONX1), 1);
-    Debug("PostMessage WM_KEYMAPPING+++++++++++++++++++++++++!!!!");
-  }
-  ABlocked = true;
+  FEngine->HookKeyboardKey(Key, AState, AKeyExtended, ABlocked);
 }
 
 void TKovraMonitorMainForm::WMKeyMapping(vcl::TMessage& AMessage) {
-  FExecutor->Execute(AMessage.WParam, AMessage.LParam);
+  FEngine->KeyMapping(AMessage.WParam, AMessage.LParam);
 }
 
 void TKovraMonitorMainForm::WMProfileChanged(vcl::TMessage&) {
   // A key or button that follows a physical button would otherwise stay down when the new
   // profile no longer maps that button to it.
-  FExecutor->ReleaseHeld();
-  FEnv.Data->ReloadProfile();
-  SetUpHooks();
-  FEnv.Data->ApplyPointerStyle();
-  FEnv.Data->ReloadSettings();
-  ApplyMonitorLanguage();
+  FEngine->ReleaseHeld();
+  // The stored values come from outside: whatever reading them raises, the monitor says so and
+  // keeps serving with the profile it had (the hooks are rebuilt only from one that loaded).
+  try {
+    FEnv.Data->ReloadProfile();
+    SetUpHooks();
+    FEnv.Data->ApplyPointerStyle();
+    FEnv.Data->ReloadSettings();
+    ApplyMonitorLanguage();
+  } catch (const std::bad_alloc&) {
+    ReportError(Translate(ReloadFailedText) + "\n(out of memory)");
+  } catch (const std::exception& e) {
+    ReportError(Translate(ReloadFailedText) + "\n(" + e.what() + ")");
+  } catch (...) {
+    ReportError(Translate(ReloadFailedText));
+  }
 }
 
 std::string TKovraMonitorMainForm::Translate(const std::string& AText) const {
@@ -268,7 +209,9 @@ void TKovraMonitorMainForm::WMSysCommand(vcl::TMessage& AMessage) {
 }
 
 void TKovraMonitorMainForm::FormClose(vcl::TComponent*, vcl::TCloseAction& AAction) {
-  FExecutor->ReleaseHeld();
+  // Closing the main form ends the program either way: nothing more is carried out, and
+  // nothing stays down.
+  FEngine->Stop();
   if (FSelfCanClose) {
     ShutdownHooks();
   } else {
@@ -282,7 +225,11 @@ void TKovraMonitorMainForm::ShutdownHooks() {
 }
 
 void TKovraMonitorMainForm::kxHIDEvent1DeviceArrival(vcl::TComponent*) {
-  if (kxSTDCommand1 && kxSTDCommand1->IsDeviceExist()) TrayIcon1->ShowBalloonHint();
+  if (!kxSTDCommand1 || !kxSTDCommand1->IsDeviceExist()) return;
+  TrayIcon1->BalloonTitle = Translate(DeviceArrivalTitle);
+  TrayIcon1->BalloonHint = Translate(DeviceArrivalText);
+  TrayIcon1->BalloonFlags = vcl::TBalloonFlags::Info;
+  TrayIcon1->ShowBalloonHint();
 }
 
 }  // namespace kovra

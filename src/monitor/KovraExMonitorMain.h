@@ -1,7 +1,7 @@
 #pragma once
-// The monitor's main form: hidden, it lives in the tray, installs the hooks, turns every
-// intercepted button into a WM_KEYMAPPING to itself and hands that to the executor. The form
-// doubles as the about box.
+// The monitor's main form: hidden, it lives in the tray, keeps the tray menu, the about box and
+// the messages between the programs, and hands the hooks' events and its WM_KEYMAPPING messages
+// to its input engine. The form doubles as the about box.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -9,7 +9,7 @@
 
 #include "device/kxHIDEvent.h"
 #include "device/kxStdCmd.h"
-#include "monitor/KeyMappingExecutor.h"
+#include "monitor/MonitorEngine.h"
 #include "platform/os/Dialogs.h"
 #include "platform/os/Input.h"
 #include "platform/os/Library.h"
@@ -25,11 +25,6 @@
 
 namespace kovra {
 
-// Whether F13 (124) and F15 (126) are held, as far as the keyboard hook has seen. Only the GUI
-// thread touches them.
-extern bool bF13Down;
-extern bool bF15Down;
-
 inline constexpr const char* MonitorMutexName = "KOVRAMOUSEMONITORCLASS";
 inline constexpr const char* MonitorWindowClass = "TKovraMonitorMainForm";
 inline constexpr const char* ConfiguratorWindowClass = "TKovraMouseSetting";
@@ -38,8 +33,11 @@ inline constexpr const char* MonitorTrayHint = "Kovra Advanced Mouse Driver";
 inline constexpr const char* MonitorTitle = "Mouse Monitor";
 inline constexpr const char* MonitorVersionText = "Version 1.0.0.0166";
 inline constexpr uint32_t AboutRaiseDelayMs = 50;
-inline constexpr int32_t F13Key = 124;
-inline constexpr int32_t F15Key = 126;
+// The device-arrival balloon; the system takes a balloon with no text for "remove the balloon".
+inline constexpr const char* DeviceArrivalTitle = "Kovra mouse connected";
+inline constexpr const char* ReloadFailedText =
+    "The stored mouse settings could not be loaded; the previous settings stay in use.";
+inline constexpr const char* DeviceArrivalText = "Your mouse is ready. Double-click this icon to set up its buttons.";
 
 // What the monitor needs of the data module. The program hands in the data module; tests hand
 // in a record of their own.
@@ -50,6 +48,7 @@ class IMonitorData {
   virtual const TMouseProfileInfoEx& Profile() = 0;
   virtual uint8_t CurrentLanguage() = 0;
   // Loads the stored profile into Profile(), or the defaults (not saved) when none is stored.
+  // Throws when the stored image cannot be read; Profile() then stays as it was.
   virtual void ReloadProfile() = 0;
   virtual void ReloadSettings() = 0;
   // Re-applies the pointer style of the profile.
@@ -128,7 +127,7 @@ class TKovraMonitorMainForm : public vcl::TForm {
   void ShutdownHooks();
 
   bool SelfCanClose() const { return FSelfCanClose; }
-  TKeyMappingExecutor& Executor() { return *FExecutor; }
+  TMonitorEngine& Engine() { return *FEngine; }
   vg::TvgSceneHost* SceneHost() const { return FSceneHost.get(); }
 
  private:
@@ -137,12 +136,14 @@ class TKovraMonitorMainForm : public vcl::TForm {
   void WMKeyMapping(vcl::TMessage& AMessage);
   void WMSysCommand(vcl::TMessage& AMessage);
   void Debug(const std::string& AText);
+  // The program's error report (the application's), for what the user should hear of.
+  void ReportError(const std::string& AText);
 
   std::string Translate(const std::string& AText) const;
 
   TMonitorEnv FEnv;
   TMonitorLanguage FLanguage;
-  std::unique_ptr<TKeyMappingExecutor> FExecutor;
+  std::unique_ptr<TMonitorEngine> FEngine;
   std::unique_ptr<vg::TvgSceneHost> FSceneHost;
   bool FSelfCanClose = false;
 };

@@ -1,21 +1,16 @@
 #include "monitor/MonitorData.h"
 
-#include <string>
-
-#include "platform/os/Debug.h"
+#include <memory>
 
 namespace kovra {
 
 void TDMMonitorData::ReloadProfile() {
-  bool loaded = false;
-  try {
-    loaded = FDM.kxProfile1->LoadStreamFromRegistry();
-  } catch (const os::ERegistryError& AError) {
-    // A value of the wrong type is someone else's data: keep running on the defaults.
-    os::DebugOutput(std::string("profile reload: ") + AError.what());
-  }
-  if (!loaded) FDM.kxProfile1->RestoreToDefault();
-  FDM.kxProfile1->Read(&FDM.FProfile, static_cast<int>(sizeof(FDM.FProfile)));
+  // Whatever the store raises (a value of the wrong type, a stream that cannot grow) leaves the
+  // profile in use untouched: the image is read whole before it replaces the profile.
+  if (!FDM.kxProfile1->LoadStreamFromRegistry()) FDM.kxProfile1->RestoreToDefault();
+  auto image = std::make_unique<TMouseProfileInfoEx>();
+  FDM.kxProfile1->Read(image.get(), static_cast<int>(sizeof(*image)));
+  FDM.FProfile = *image;
 }
 
 }  // namespace kovra

@@ -30,7 +30,6 @@ TMACROKEYITEM KeyStep(uint8_t AVk, bool ADown) { return Step(kovra::MacroStep::V
 
 class KeyMappingExecutorTest : public ::testing::Test {
  protected:
-  void SetUp() override { kovra::bAbortMacro = false; }
 
   TBUTTONFUNCINFO& Button(int AIndex) { return Profile->ConfigInfo.ButtonFuncInfo[AIndex - 1]; }
 
@@ -79,7 +78,8 @@ class KeyMappingExecutorTest : public ::testing::Test {
   fakes::FakeShell Shell{&Log};
   fakes::FakePump Pump{&Log};
   std::unique_ptr<TMouseProfileInfoEx> Profile = std::make_unique<TMouseProfileInfoEx>();
-  TKeyMappingExecutor Executor{*Profile, Input, Shell, Pump};
+  bool AbortMacro = false;
+  TKeyMappingExecutor Executor{*Profile, Input, Shell, Pump, AbortMacro};
 };
 
 TEST_F(KeyMappingExecutorTest, ButtonActionsFollowThePhysicalButton) {
@@ -262,7 +262,7 @@ TEST_F(KeyMappingExecutorTest, AbortedMacroLetsGoOfWhatItHeldNewestFirst) {
   Run(5, Pressed);
   int pumps = 0;
   Pump.OnProcessMessages = [&] {
-    if (++pumps == 7) kovra::bAbortMacro = true;  // after step 6, as a hook call in the pump would
+    if (++pumps == 7) AbortMacro = true;  // after step 6, as a hook call in the pump would
   };
   EXPECT_EQ(Run(2, Released),
             (Lines{"key 162 down", "pump", "key 65 down", "pump", "mouse 0x0008 x=100 y=200 data=0", "pump",
@@ -279,7 +279,7 @@ TEST_F(KeyMappingExecutorTest, NestedMessageClearsTheAbortFlagAndTheMacroGoesOn)
   Pump.OnProcessMessages = [&] {
     if (Log.size() == 4 && !nested) {  // the pump after the first step
       nested = true;
-      kovra::bAbortMacro = true;  // what the hook handler does before it posts
+      AbortMacro = true;  // what the hook handler does before it posts
       Executor.Execute(6, Pressed);
     }
   };
@@ -391,10 +391,10 @@ TEST_F(KeyMappingExecutorTest, RandomUseNeverLeavesAnythingStuck) {
     ++depth;
     switch (pick(9)) {
       case 0:
-        kovra::bAbortMacro = true;
+        AbortMacro = true;
         break;
       case 1:
-        kovra::bAbortMacro = true;
+        AbortMacro = true;
         Executor.Execute(static_cast<uintptr_t>(1 + pick(8)), pick(1));
         break;
       case 2:

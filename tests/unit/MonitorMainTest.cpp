@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,7 @@
 #include "fakes/FakeDialogs.h"
 #include "fakes/FakeHookLibrary.h"
 #include "fakes/FakeInput.h"
-#include "fakes/FakePump.h"
+#include "fakes/FakeApplicationPump.h"
 #include "fakes/FakeSceneHost.h"
 #include "fakes/FakeShell.h"
 #include "monitor/KovraExMonitorMain.h"
@@ -49,6 +50,7 @@ class TTestData : public IMonitorData {
   uint8_t CurrentLanguage() override { return Language; }
   void ReloadProfile() override {
     Log.push_back("reload profile");
+    if (!ReloadError.empty()) throw std::runtime_error(ReloadError);
     *Live = *Stored;
   }
   void ReloadSettings() override { Log.push_back("reload settings"); }
@@ -60,6 +62,7 @@ class TTestData : public IMonitorData {
   std::unique_ptr<TMouseProfileInfoEx> Live;
   std::vector<std::string> Log;
   uint8_t Language = 0;
+  std::string ReloadError;  // what the next reload raises, when set
 };
 
 // A stand-in for the configurator's window.
@@ -74,10 +77,9 @@ class TSettingStub : public vcl::TForm {
 
 class MonitorMainTest : public ::testing::Test {
  protected:
+  TKovraMonitorMainForm& form() { return *FForm; }
   void SetUp() override {
     vcl::SetWidgetSet(&FWidgets);
-    bF13Down = bF15Down = false;
-    bAbortMacro = false;
     FFolder = (std::filesystem::temp_directory_path() /
                ("kovra-monitor-test-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
                   .string() +
@@ -85,6 +87,7 @@ class MonitorMainTest : public ::testing::Test {
     std::filesystem::create_directories(FFolder);
   }
   void TearDown() override {
+    vcl::Application.OnException = nullptr;
     vcl::Application.DestroyForms();
     vg::ActivateLangTable(nullptr);
     vcl::SetWidgetSet(nullptr);
@@ -146,7 +149,7 @@ class MonitorMainTest : public ::testing::Test {
   fakes::FakeInput FInput{&FInputLog};
   fakes::TEventLog FShellLog;
   fakes::FakeShell FShell{&FShellLog};
-  fakes::FakePump FPump;
+  fakes::FakeApplicationPump FPump;
   fakes::TFakeHookLibrary FLibrary;
   fakes::TFakeDialogs FDialogs;
   std::vector<std::string> FDebug;
@@ -203,7 +206,7 @@ TEST_F(MonitorMainTest, FiltersFollowTheProfile) {
   EXPECT_FALSE(Mouse(mousemsg::Wheel, 120));
   EXPECT_TRUE(QueuedKeyMappings().empty());
   EXPECT_TRUE(Mouse(mousemsg::LButtonDown));
-  EXPECT_TRUE(bAbortMacro);
+  EXPECT_TRUE(form.Engine().bAbortMacro);
   EXPECT_EQ(QueuedKeyMappings(), (std::vector<std::string>{"1,1"}));
 }
 
@@ -245,21 +248,200 @@ TEST_F(MonitorMainTest, ChordOfF13AndF15) {
   } steps[] = {
       {124, true, true, false, 0},   // an extended F13 is someone else's key
       {124, true, false, true, 0},
-      {126, true, false, true, 1},   // the chord
-      {126, false, false, true, 1},
-      {126, true, false, true, 1},   // F13 still held, but its flag went with the chord
-      {124, false, false, true, 1},
-      {124, true, false, true, 2},   // F15 still held: a fresh F13 makes a second chord
-      {65, true, false, false, 2},   // other keys are not the monitor's business
+      {126, true, false, true, 2},   // the chord, as a press and its release
+      {126, false, false, true, 2},
+      {126, true, false, true, 2},   // F13 still held, but its flag went with the chord
+      {124, false, false, true, 2},
+      {124, true, false, true, 4},   // F15 still held: a fresh F13 makes a second chord
+      {65, true, false, false, 4},   // other keys are not the monitor's business
   };
   for (size_t i = 0; i < std::size(steps); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(Key(steps[i].Key, steps[i].Down, steps[i].Extended), steps[i].Swallowed);
     EXPECT_EQ(QueuedKeyMappings().size(), steps[i].MessagesAfter);
   }
-  EXPECT_EQ(QueuedKeyMappings(), (std::vector<std::string>{"8,1", "8,1"}));
+  EXPECT_EQ(QueuedKeyMappings(), (std::vector<std::string>{"8,1", "8,0", "8,1", "8,0"}));
   EXPECT_EQ(FDebug.size(), 2u);
   EXPECT_EQ(FDebug[0], "PostMessage WM_KEYMAPPING+++++++++++++++++++++++++!!!!");
+}
+
+// A press and its release are both waiting when the executor starts: it must carry them out in
+// that order, or a function held while the button is down stays down.
+TEST_F(MonitorMainTest, HeldFunctionsOnTheWheelAreLetGoAfterEveryNotch) {
+  const struct {
+    uint8_t Type;
+    uint16_t Value;  // mouse action, or the single key
+    const char* Down;
+    const char* Up;
+  } functions[] = {
+      {FunctionType::SingleKey, VK_LSHIFT_, "key 160 down", "key 160 up"},
+      {FunctionType::MouseAction, MouseAction::LeftClick, "mouse 0x0002 x=100 y=200 data=0",
+       "mouse 0x0004 x=100 y=200 data=0"},
+      {FunctionType::MouseAction, MouseAction::RightClick, "mouse 0x0008 x=100 y=200 data=0",
+       "mouse 0x0010 x=100 y=200 data=0"},
+      {FunctionType::MouseAction, MouseAction::MiddleClick, "mouse 0x0020 x=100 y=200 data=0",
+       "mouse 0x0040 x=100 y=200 data=0"},
+      {FunctionType::MouseAction, MouseAction::Backward, "mouse 0x0080 x=100 y=200 data=1",
+       "mouse 0x0100 x=100 y=200 data=1"},
+      {FunctionType::MouseAction, MouseAction::Forward, "mouse 0x0080 x=100 y=200 data=2",
+       "mouse 0x0100 x=100 y=200 data=2"},
+  };
+  for (const auto& f : functions) {
+    for (TMouseButtons wheel : {WHEELUP, WHEELDOWN}) {
+      SCOPED_TRACE(std::string(f.Down) + (wheel == WHEELUP ? " on wheel up" : " on wheel down"));
+      vcl::Application.DestroyForms();
+      FInputLog.clear();
+      TBUTTONFUNCINFO& b = FData.Live->ConfigInfo.ButtonFuncInfo[wheel - 1];
+      b = TBUTTONFUNCINFO{};
+      b.nFunctionType = f.Type;
+      b.nFunctionIndex = f.Type == FunctionType::MouseAction ? f.Value : 0;
+      b.SingleKey.nKeyValue1 = f.Type == FunctionType::SingleKey ? f.Value : 0;
+      Start();
+      for (int notch = 0; notch < 3; ++notch) EXPECT_TRUE(Mouse(mousemsg::Wheel, wheel == WHEELUP ? 120 : -120));
+      vcl::Application.ProcessMessages();
+      EXPECT_EQ(FInputLog, (fakes::TEventLog{f.Down, f.Up, f.Down, f.Up, f.Down, f.Up}));
+      EXPECT_FALSE(FInput.AnythingDown());
+    }
+  }
+}
+
+TEST_F(MonitorMainTest, CopyThenSingleKeyRunInTheOrderTheButtonsWereClicked) {
+  TBUTTONFUNCINFO& back = FData.Live->ConfigInfo.ButtonFuncInfo[XCLICK4 - 1];
+  back.nFunctionType = FunctionType::ComboKey;
+  back.ComboKey.nModifier = Modifier::Ctrl;
+  back.ComboKey.nKeyValue1 = VK_C;
+  TBUTTONFUNCINFO& forward = FData.Live->ConfigInfo.ButtonFuncInfo[XCLICK5 - 1];
+  forward.nFunctionType = FunctionType::SingleKey;
+  forward.SingleKey.nKeyValue1 = 'A';
+  Start();
+  // Forward is clicked while Copy is still being typed (inside its 20 ms steps).
+  int waits = 0;
+  FWidgets.OnWait = [&](uint32_t) {
+    if (++waits == 3) {
+      Mouse(mousemsg::XButtonDown, 2);
+      Mouse(mousemsg::XButtonUp, 2);
+    }
+  };
+  Mouse(mousemsg::XButtonDown, 1);
+  Mouse(mousemsg::XButtonUp, 1);
+  vcl::Application.ProcessMessages();
+  EXPECT_EQ(FInputLog, (fakes::TEventLog{"key 162 down", "key 67 down", "key 67 up", "key 162 up", "key 65 down",
+                                         "key 65 up"}));
+  EXPECT_FALSE(FInput.AnythingDown());
+  EXPECT_EQ(form().Engine().Pending(), 0u);
+}
+
+// A button event during a macro's delay stops the macro before its next step; the macro lets go
+// of what it holds, and the new event is carried out after it, not inside it.
+TEST_F(MonitorMainTest, ButtonDuringAMacroStopsItAndRunsAfterIt) {
+  TBUTTONFUNCINFO& back = FData.Live->ConfigInfo.ButtonFuncInfo[XCLICK4 - 1];
+  back.nFunctionType = FunctionType::Macro;
+  TMACROKEYINFO& m = back.MacroKey;
+  const TMACROKEYITEM steps[] = {{MacroStep::VirtualKey, 1, 'A', 0},
+                                 {MacroStep::Delay, 0, 208, 7},  // 2000 ms
+                                 {MacroStep::VirtualKey, 1, 'B', 0},
+                                 {MacroStep::VirtualKey, 0, 'B', 0},
+                                 {MacroStep::VirtualKey, 0, 'A', 0}};
+  std::copy(std::begin(steps), std::end(steps), m.MacroKeys);
+  m.nMacroKeyCount = 5;
+  TBUTTONFUNCINFO& forward = FData.Live->ConfigInfo.ButtonFuncInfo[XCLICK5 - 1];
+  forward.nFunctionType = FunctionType::SingleKey;
+  forward.SingleKey.nKeyValue1 = 'C';
+  Start();
+  FWidgets.OnWait = [&](uint32_t AMs) {
+    if (AMs != 2000) return;
+    Mouse(mousemsg::XButtonDown, 2);
+    Mouse(mousemsg::XButtonUp, 2);
+  };
+  Mouse(mousemsg::XButtonDown, 1);
+  Mouse(mousemsg::XButtonUp, 1);
+  vcl::Application.ProcessMessages();
+  EXPECT_EQ(FInputLog, (fakes::TEventLog{"key 65 down", "key 65 up", "key 67 down", "key 67 up"}));
+  EXPECT_FALSE(FInput.AnythingDown());
+}
+
+// The chord comes as a press and its release, so a function held while a button is down cannot
+// stay down on it.
+TEST_F(MonitorMainTest, HeldFunctionOnTheChordIsLetGo) {
+  TBUTTONFUNCINFO& chord = FData.Live->ConfigInfo.ButtonFuncInfo[BUTTONX1 - 1];
+  chord.nFunctionType = FunctionType::SingleKey;
+  chord.SingleKey.nKeyValue1 = VK_LSHIFT_;
+  Start();
+  EXPECT_TRUE(Key(124, true));
+  EXPECT_TRUE(Key(126, true));
+  vcl::Application.ProcessMessages();
+  EXPECT_EQ(FInputLog, (fakes::TEventLog{"key 160 down", "key 160 up"}));
+}
+
+// A release whose press reached the system goes to the system as well; one whose press the
+// monitor swallowed stays the monitor's, whatever the profile did in between.
+TEST_F(MonitorMainTest, AReleaseFollowsItsPress) {
+  auto& form = Start();
+  EXPECT_FALSE(Mouse(mousemsg::XButtonDown, 1)) << "native: the system gets the press";
+  FData.StoredButton(XCLICK4).nFunctionType = FunctionType::SingleKey;
+  FData.StoredButton(XCLICK4).SingleKey.nKeyValue1 = 'A';
+  form.PostMessage(WM_PROFILECHANGED);
+  vcl::Application.ProcessMessages();
+  EXPECT_FALSE(Mouse(mousemsg::XButtonUp, 1)) << "the release goes where its press went";
+  EXPECT_TRUE(QueuedKeyMappings().empty());
+
+  EXPECT_TRUE(Mouse(mousemsg::XButtonDown, 1));
+  form.PostMessage(WM_PROFILECHANGED);  // still taken over
+  vcl::Application.ProcessMessages();
+  EXPECT_TRUE(Mouse(mousemsg::XButtonUp, 1));
+  vcl::Application.ProcessMessages();
+  EXPECT_FALSE(FInput.AnythingDown());
+  EXPECT_EQ(FInputLog.front(), "key 65 down");
+}
+
+// A stored image that cannot be read (here any exception of the data module) is reported
+// through the program's error report; the monitor keeps the profile and hooks it had.
+TEST_F(MonitorMainTest, ReloadThatFailsKeepsTheLastGoodProfile) {
+  TBUTTONFUNCINFO& back = FData.Live->ConfigInfo.ButtonFuncInfo[XCLICK4 - 1];
+  back.nFunctionType = FunctionType::SingleKey;
+  back.SingleKey.nKeyValue1 = 'A';
+  std::vector<std::string> reports;
+  vcl::Application.OnException = [&](const std::string& AText) { reports.push_back(AText); };
+  auto& form = Start();
+  FData.ReloadError = "stream read error";
+  form.PostMessage(WM_PROFILECHANGED);
+  vcl::Application.ProcessMessages();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].find("stream read error"), std::string::npos);
+  EXPECT_EQ(FData.Live->ConfigInfo.ButtonFuncInfo[XCLICK4 - 1].nFunctionType, FunctionType::SingleKey);
+  EXPECT_TRUE(Mouse(mousemsg::XButtonDown, 1)) << "still taken over";
+  EXPECT_TRUE(Mouse(mousemsg::XButtonUp, 1));
+  vcl::Application.ProcessMessages();
+  EXPECT_EQ(FInputLog, (fakes::TEventLog{"key 65 down", "key 65 up"}));
+  EXPECT_FALSE(vcl::Application.Terminated());
+}
+
+// Exit while a macro waits: the macro stops, nothing it held stays down, and what was still
+// queued behind it is never carried out.
+TEST_F(MonitorMainTest, ExitDuringAMacroLeavesNothingDown) {
+  TBUTTONFUNCINFO& back = FData.Live->ConfigInfo.ButtonFuncInfo[XCLICK4 - 1];
+  back.nFunctionType = FunctionType::Macro;
+  const TMACROKEYITEM steps[] = {{MacroStep::VirtualKey, 1, 'A', 0},
+                                 {MacroStep::MouseButton, 1, MacroButton::Right, 0},
+                                 {MacroStep::Delay, 0, 100, 0},
+                                 {MacroStep::VirtualKey, 0, 'A', 0}};
+  std::copy(std::begin(steps), std::end(steps), back.MacroKey.MacroKeys);
+  back.MacroKey.nMacroKeyCount = 4;
+  TBUTTONFUNCINFO& forward = FData.Live->ConfigInfo.ButtonFuncInfo[XCLICK5 - 1];
+  forward.nFunctionType = FunctionType::SingleKey;
+  forward.SingleKey.nKeyValue1 = 'C';
+  auto& form = Start();
+  FWidgets.OnWait = [&](uint32_t AMs) {
+    if (AMs != 100) return;
+    Mouse(mousemsg::XButtonDown, 2);  // queued behind the macro
+    form.Exit1->Click();
+  };
+  Mouse(mousemsg::XButtonDown, 1);
+  Mouse(mousemsg::XButtonUp, 1);
+  vcl::Application.ProcessMessages();
+  EXPECT_TRUE(vcl::Application.Terminated());
+  EXPECT_FALSE(FInput.AnythingDown());
+  for (const auto& line : FInputLog) EXPECT_NE(line, "key 67 down");
 }
 
 TEST_F(MonitorMainTest, ChordCentresThePointer) {
@@ -513,7 +695,10 @@ TEST_F(MonitorMainTest, DeviceArrivalShowsTheBalloonOnlyForTheMouse) {
   EXPECT_TRUE(FWidgets.Balloons.empty()) << "another device arrived";
   FDeviceIo.AddDevice("\\\\.\\usbzqhm00001");
   arrive();
-  EXPECT_EQ(FWidgets.Balloons.size(), 1u);
+  ASSERT_EQ(FWidgets.Balloons.size(), 1u);
+  // An empty balloon would tell the system to take the balloon away instead.
+  EXPECT_EQ(FWidgets.Balloons[0].Title, "Kovra mouse connected");
+  EXPECT_FALSE(FWidgets.Balloons[0].Text.empty());
 }
 
 }  // namespace

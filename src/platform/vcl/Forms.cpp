@@ -1,6 +1,11 @@
 #include "platform/vcl/Forms.h"
 
 #include <algorithm>
+#include <exception>
+#include <new>
+
+#include "platform/os/Debug.h"
+#include "platform/os/Dialogs.h"
 
 namespace vcl {
 
@@ -197,7 +202,11 @@ void TForm::AddMessageHook(std::function<bool(TMessage&)> AHook) { FMessageHooks
 void TForm::WindowMessageFor(THandle AHandle, TMessage& AMessage) {
   // The window talks to the form while it is being created, before CreateWnd returns.
   if (!FHandle) FHandle = AHandle;
-  WndProc(AMessage);
+  try {
+    WndProc(AMessage);
+  } catch (...) {
+    Application.HandleException();
+  }
 }
 
 void TForm::WndProc(TMessage& AMessage) {
@@ -287,6 +296,32 @@ void TApplication::Minimize() { WidgetSet().MinimizeApplication(); }
 void TApplication::SetTitle(const std::string& ATitle) {
   FTitle = ATitle;
   WidgetSet().SetApplicationTitle(ATitle);
+}
+
+void TApplication::ShowException(const std::string& AMessage) {
+  os::DebugOutput("exception: " + AMessage);
+  if (OnException) {
+    OnException(AMessage);
+    return;
+  }
+  os::Dialogs().ShowMessageBox(AMessage, FTitle.empty() ? std::string("Error") : FTitle, os::mb::IconError);
+}
+
+void TApplication::HandleException() {
+  std::string text = "unknown exception";
+  try {
+    throw;
+  } catch (const std::bad_alloc&) {
+    text = "out of memory";
+  } catch (const std::exception& e) {
+    text = e.what();
+  } catch (...) {
+  }
+  // A report that fails itself must not undo the guard it runs in.
+  try {
+    ShowException(text);
+  } catch (...) {
+  }
 }
 
 void TApplication::FormDestroyed(TForm* AForm) {

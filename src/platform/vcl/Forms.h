@@ -181,6 +181,14 @@ class TApplication : public TComponent {
   // Every form that exists, in creation order.
   const std::vector<TForm*>& Forms() const { return FForms; }
 
+  // The program's standard error report: the text goes to the debug output, then to
+  // OnException when assigned, otherwise to an error message box captioned with the title.
+  void ShowException(const std::string& AMessage);
+  // For a catch block: reports the exception being handled. A message handler's exception
+  // ends here, so it never travels into the system's message dispatch.
+  void HandleException();
+  std::function<void(const std::string& AMessage)> OnException;
+
   // Fires OnDestroy of every form the application owns and destroys them, last created first;
   // the application can then be initialised again.
   void DestroyForms();

@@ -1,0 +1,164 @@
+#include "monitor/MonitorEngine.h"
+
+#include <utility>
+
+namespace kovra {
+
+namespace {
+
+// One filter object per physical button, with the mouse action that keeps the button native.
+struct TButtonFilter {
+  TMouseButtons Button;
+  TMouseButtonStateSet States;
+  uint16_t NativeFunction;
+};
+
+const TButtonFilter CButtonFilters[] = {
+    {LCLICK, MouseStates({LBUTTONDOWN, LBUTTONUP}), MouseAction::LeftClick},
+    {RCLICK, MouseStates({RBUTTONDOWN, RBUTTONUP}), MouseAction::RightClick},
+    {MCLICK, MouseStates({MBUTTONDOWN, MBUTTONUP}), MouseAction::MiddleClick},
+    {XCLICK4, MouseStates({XBUTTONDOWN, XBUTTONUP}), MouseAction::Backward},
+    {XCLICK5, MouseStates({XBUTTONDOWN, XBUTTONUP}), MouseAction::Forward},
+    {WHEELUP, MouseStates({MOUSEWHEEL}), MouseAction::WheelUp},
+    {WHEELDOWN, MouseStates({MOUSEWHEEL}), MouseAction::WheelDown},
+};
+
+const int32_t CChordKeys[] = {F13Key, F15Key};
+
+// Buttons the hook reports only as pressed: the wheel's notches, and the F13+F15 chord.
+bool PressOnly(TMouseButtons AButton) { return AButton == WHEELUP || AButton == WHEELDOWN || AButton == BUTTONX1; }
+
+uint32_t ButtonBit(TMouseButtons AButton) { return 1u << static_cast<uint32_t>(AButton); }
+
+}  // namespace
+
+std::vector<std::unique_ptr<TMouseHookDetailObject>> BuildMouseFilters(const TMouseProfileInfoEx& AProfile) {
+  std::vector<std::unique_ptr<TMouseHookDetailObject>> filters;
+  for (const TButtonFilter& filter : CButtonFilters) {
+    auto object = std::make_unique<TMouseHookDetailObject>();
+    TMouseHookDetail& detail = object->FMouseHookDetail;
+    detail.MouseButton = filter.Button;
+    detail.MouseStateSet = filter.States;
+    const TBUTTONFUNCINFO& function = AProfile.ConfigInfo.ButtonFuncInfo[filter.Button - 1];
+    const bool native =
+        function.nFunctionType == FunctionType::MouseAction && function.nFunctionIndex == filter.NativeFunction;
+    detail.ModifiedFunction = native ? filter.Button : BUTTON_NONE;
+    detail.MouseStateToHook = HOOK_DOWN;
+    filters.push_back(std::move(object));
+  }
+  return filters;
+}
+
+std::vector<std::unique_ptr<TKeyBoardHookDetailObject>> BuildChordFilters() {
+  std::vector<std::unique_ptr<TKeyBoardHookDetailObject>> filters;
+  for (int32_t key : CChordKeys) {
+    auto object = std::make_unique<TKeyBoardHookDetailObject>();
+    object->FKeyBoardHookDetail.KeyboardVKKey = key;
+    object->FKeyBoardHookDetail.KeyboardSCANKey = 0;
+    object->FKeyBoardHookDetail.KeyExtended = 0;
+    object->FKeyBoardHookDetail.block = 0;
+    filters.push_back(std::move(object));
+  }
+  return filters;
+}
+
+TMonitorEngine::TMonitorEngine(const TMouseProfileInfoEx& AProfile, os::IInput& AInput, os::IShell& AShell,
+                               os::IMessagePump& APump, TPostKeyMapping APostKeyMapping, TDebugOutput ADebugOutput)
+    : FProfile(AProfile),
+      FExecutor(AProfile, AInput, AShell, APump, bAbortMacro),
+      FPostKeyMapping(std::move(APostKeyMapping)),
+      FDebugOutput(std::move(ADebugOutput)) {}
+
+void TMonitorEngine::SetUpHooks(TkxHook& AHook) {
+  AHook.StopHookMouse();
+  AHook.RemoveAllMouseHookObject();
+  auto mouse = BuildMouseFilters(FProfile);
+  for (auto& object : mouse) {
+    // A button given back its native click is no longer reported: forget a press of it that
+    // was swallowed, so that a later release is judged by what the system saw.
+    if (object->FMouseHookDetail.ModifiedFunction != BUTTON_NONE)
+      FSwallowedDown &= ~ButtonBit(object->FMouseHookDetail.MouseButton);
+    AHook.AddMouseHookObject(std::move(object));
+  }
+  AHook.StartHookMouse();
+
+  AHook.StopHookKeyboard();
+  AHook.RemoveAllKeyboardHookObject();
+  for (auto& object : BuildChordFilters()) AHook.AddKeyboardHookObject(std::move(object));
+  AHook.StartHookKeyboard();
+}
+
+// Every event of a taken-over button comes here, in the order the user made them.
+void TMonitorEngine::HookMouseButton(TMouseButtons AButton, int32_t AState, bool& ABlocked) {
+  const bool pressOnly = PressOnly(AButton);
+  const uint32_t bit = ButtonBit(AButton);
+  // 1. A release whose press reached the system (made before the monitor started, or before
+  //    the button was taken over) goes to the system as well: swallowing it would leave the
+  //    button down there for good.
+  if (!pressOnly && AState == 0 && (FSwallowedDown & bit) == 0) return;
+  // 2. The event is the monitor's: a running macro stops before its next step, and the event
+  //    waits its turn behind the ones before it. A notch, which has no release of its own,
+  //    comes with one, so that a function held while the button is down is let go again.
+  Report(AButton, AState);
+  if (pressOnly) Report(AButton, 0);
+  if (!pressOnly) {
+    if (AState == 1)
+      FSwallowedDown |= bit;
+    else
+      FSwallowedDown &= ~bit;
+  }
+  // 3. The system never sees it.
+  ABlocked = true;
+}
+
+// F13 and F15 together are the mouse's extra button: reported as button 8, press and release.
+void TMonitorEngine::HookKeyboardKey(int32_t AKey, int32_t AState, int32_t AKeyExtended, bool& ABlocked) {
+  if ((AKey != F13Key && AKey != F15Key) || AKeyExtended != 0) return;
+  bool& flag = AKey == F13Key ? bF13Down : bF15Down;
+  if (AState == 1)
+    flag = true;
+  else if (AState == 0)
+    flag = false;
+  if (bF13Down && bF15Down) {
+    bF13Down = false;
+    bF15Down = false;
+    Report(BUTTONX1, 1);
+    Report(BUTTONX1, 0);
+    if (FDebugOutput) FDebugOutput(ChordDebugTrace);
+  }
+  // F13 and F15 never reach other programs.
+  ABlocked = true;
+}
+
+void TMonitorEngine::Report(TMouseButtons AButton, int32_t AState) {
+  bAbortMacro = true;
+  FPostKeyMapping(static_cast<uintptr_t>(AButton), AState);
+}
+
+void TMonitorEngine::KeyMapping(uintptr_t AButton, intptr_t AState) {
+  if (FStopped) return;
+  FPending.push_back({AButton, AState});
+  // Dispatched by a pump inside the running message: it waits its turn.
+  if (FRunning) return;
+  FRunning = true;
+  struct TRunningGuard {
+    bool& Running;
+    ~TRunningGuard() { Running = false; }
+  } guard{FRunning};
+  while (!FPending.empty() && !FStopped) {
+    const TKeyMappingMessage next = FPending.front();
+    FPending.pop_front();
+    FExecutor.Execute(next.Button, next.State);
+  }
+}
+
+void TMonitorEngine::ReleaseHeld() { FExecutor.ReleaseHeld(); }
+
+void TMonitorEngine::Stop() {
+  FStopped = true;
+  FPending.clear();
+  bAbortMacro = true;
+  FExecutor.Stop();
+}
+
+}  // namespace kovra

@@ -1,0 +1,96 @@
+#pragma once
+// The monitor's input engine: what the hooks decide, in what order the button functions run,
+// and what the monitor holds down. The main form owns one and keeps the tray, the menu, the
+// about box and the messages between the programs; everything between a physical button and
+// the synthesised input is here.
+//
+// Order and nesting: the hook handlers only decide and post WM_KEYMAPPING; the form hands each
+// WM_KEYMAPPING to KeyMapping, which queues it and carries the queue out one message at a time
+// in the order the hook saw the events. The executor pumps the message queue while it works
+// (reloads, the tray and sent messages must stay served), so a later WM_KEYMAPPING can be
+// dispatched inside a running one: it is queued behind it instead of running nested, which
+// would reverse a press and its release and leave a key or button down.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "monitor/KeyMappingExecutor.h"
+#include "platform/os/Input.h"
+#include "platform/os/Pump.h"
+#include "platform/os/Shell.h"
+#include "shared/kxHook.h"
+#include "shared/pubunit_kovra.h"
+
+namespace kovra {
+
+inline constexpr int32_t F13Key = 124;
+inline constexpr int32_t F15Key = 126;
+inline constexpr const char* ChordDebugTrace = "PostMessage WM_KEYMAPPING+++++++++++++++++++++++++!!!!";
+
+// The mouse filter objects for buttons 1..7, in the order the hook walks them: a button whose
+// profile keeps its native click passes untouched, every other one is swallowed and reported.
+std::vector<std::unique_ptr<TMouseHookDetailObject>> BuildMouseFilters(const TMouseProfileInfoEx& AProfile);
+// The keyboard filter objects: F13, then F15.
+std::vector<std::unique_ptr<TKeyBoardHookDetailObject>> BuildChordFilters();
+
+class TMonitorEngine {
+ public:
+  // Posts WM_KEYMAPPING (button, state) to the monitor's own window.
+  using TPostKeyMapping = std::function<void(uintptr_t AButton, intptr_t AState)>;
+  using TDebugOutput = std::function<void(const std::string& AText)>;
+
+  // AProfile is the profile in use (read afresh by every message); it outlives the engine.
+  TMonitorEngine(const TMouseProfileInfoEx& AProfile, os::IInput& AInput, os::IShell& AShell, os::IMessagePump& APump,
+                 TPostKeyMapping APostKeyMapping, TDebugOutput ADebugOutput);
+
+  // Stops the hook, gives it the filters of the current profile and starts it again: mouse,
+  // then keyboard.
+  void SetUpHooks(TkxHook& AHook);
+
+  // The hook handlers: decide, post, return at once. Waiting or pumping here would let the
+  // system time the hook out.
+  void HookMouseButton(TMouseButtons AButton, int32_t AState, bool& ABlocked);
+  void HookKeyboardKey(int32_t AKey, int32_t AState, int32_t AKeyExtended, bool& ABlocked);
+
+  // The WM_KEYMAPPING handler: AButton 1..9, AState 1 pressed, 0 released.
+  void KeyMapping(uintptr_t AButton, intptr_t AState);
+
+  // Lets go of everything the executor holds down (profile reload).
+  void ReleaseHeld();
+  // For good (the monitor closes): drops the waiting messages, stops a running macro before
+  // its next step, releases what is held and presses nothing from here on.
+  void Stop();
+
+  bool Running() const { return FRunning; }
+  size_t Pending() const { return FPending.size(); }
+  TKeyMappingExecutor& Executor() { return FExecutor; }
+
+  // The executor's abort flag: set by the hook path just before it posts, cleared when a
+  // message starts; a running macro stops when it finds it set before a step.
+  bool bAbortMacro = false;
+  // Whether F13 and F15 are held, as far as the keyboard hook has seen.
+  bool bF13Down = false;
+  bool bF15Down = false;
+
+ private:
+  struct TKeyMappingMessage {
+    uintptr_t Button;
+    intptr_t State;
+  };
+  void Report(TMouseButtons AButton, int32_t AState);
+
+  const TMouseProfileInfoEx& FProfile;
+  TKeyMappingExecutor FExecutor;
+  TPostKeyMapping FPostKeyMapping;
+  TDebugOutput FDebugOutput;
+  std::deque<TKeyMappingMessage> FPending;
+  bool FRunning = false;
+  bool FStopped = false;
+  // Physical buttons 1..5 whose press the hook swallowed and whose release has not come yet.
+  uint32_t FSwallowedDown = 0;
+};
+
+}  // namespace kovra
