@@ -10,6 +10,7 @@
 #include "platform/os/Debug.h"
 #include "platform/os/Files.h"
 #include "platform/os/Types.h"
+#include "platform/vcl/Forms.h"
 
 namespace kovra {
 
@@ -36,6 +37,9 @@ void EditImage(vcl::TMemoryStream& AStream, TEdit AEdit) {
 }
 
 void Report(const std::string& AText) { os::DebugOutput("Kovra data module: " + AText); }
+// What the user must hear of at start-up goes through the program's error report, which also
+// writes it to the debug output.
+void ReportError(const std::string& AText) { vcl::Application.ShowException("Kovra mouse settings: " + AText); }
 
 }  // namespace
 
@@ -133,7 +137,8 @@ void TDM::LoadImage(TkxProfile& AStore, const char* AValueName, void* ARecord, i
   } catch (const std::exception& e) {
     // A value this system cannot read: run on the defaults, but leave the stored value alone;
     // the next save replaces it.
-    Report(std::string("value ") + AValueName + " unusable (" + e.what() + "); using defaults");
+    ReportError(std::string("the stored value ") + AValueName + " cannot be read (" + e.what() +
+                "); the defaults are used until the settings are saved again.");
     AStore.Stream().SetSize(0);
     AStore.Write(zero.data(), ASize);
     AStore.RestoreToDefault();
@@ -145,7 +150,7 @@ void TDM::LoadImage(TkxProfile& AStore, const char* AValueName, void* ARecord, i
     try {
       AStore.SaveStreamToRegistry();
     } catch (const std::exception& e) {
-      Report(std::string("defaults of ") + AValueName + " not saved (" + e.what() + ")");
+      ReportError(std::string("the defaults of ") + AValueName + " could not be stored (" + e.what() + ").");
     }
   } else if (AStore.Stream().Size() != ASize) {
     Report(std::string("value ") + AValueName + " holds " + std::to_string(AStore.Stream().Size()) +

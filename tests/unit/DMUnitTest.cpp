@@ -5,12 +5,14 @@
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "fakes/FakeCursors.h"
 #include "fakes/FakeRegistry.h"
 #include "platform/os/Files.h"
 #include "platform/os/Types.h"
+#include "platform/vcl/Forms.h"
 #include "shared/DMUnit.h"
 
 namespace {
@@ -74,12 +76,15 @@ class DMTest : public ::testing::Test {
     std::filesystem::create_directories(Folder + "images" + os::PathDelim + "cursors");
   }
   ~DMTest() override {
+    vcl::Application.OnException = nullptr;
     DM.reset();
     std::filesystem::remove_all(Folder);
   }
 
   TDM& Create(const std::string& ALang = "0409") {
     DM.reset();
+    Reports.clear();
+    vcl::Application.OnException = [this](const std::string& AText) { Reports.push_back(AText); };
     DM = std::make_unique<TDM>(nullptr, TDMServices{&Reg, &Cursors, Folder, [ALang] { return ALang; }});
     return *DM;
   }
@@ -101,6 +106,8 @@ class DMTest : public ::testing::Test {
   fakes::FakeRegistry Reg;
   fakes::FakeCursors Cursors;
   std::unique_ptr<TDM> DM;
+  // What the program's error report was given.
+  std::vector<std::string> Reports;
 };
 
 TEST_F(DMTest, FirstStartWritesTheDefaultsOfBothImages) {
@@ -192,6 +199,9 @@ TEST_F(DMTest, UnreadableValuesFallBackWithoutLosingWhatWasStored) {
     EXPECT_EQ(v->Type, os::TRegValueType::String);
     EXPECT_EQ(v->Data, text);
     EXPECT_EQ(Cursors.Arrow, "system");
+    // The user hears of it once, naming the value.
+    ASSERT_EQ(Reports.size(), 1u);
+    EXPECT_NE(Reports[0].find(c.Bad), std::string::npos);
   }
 }
 
@@ -205,6 +215,9 @@ TEST_F(DMTest, RegistryThatCannotBeOpenedOrWrittenLeavesDefaultsInMemory) {
     EXPECT_EQ(Bytes(dm.FAllProfileSettingInfo), Bytes(*ExpectedDefaultSettings(1)));
     EXPECT_FALSE(Reg.GetValue(HKCU, Key, ProfileName));
     EXPECT_FALSE(dm.SaveBackToAllProfileSettingInfo());
+    // A registry that refuses the defaults is worth telling; one that cannot be opened reads
+    // as "nothing stored yet".
+    EXPECT_EQ(Reports.size(), mode == 0 ? 0u : 2u);
   }
 }
 
