@@ -1,6 +1,7 @@
 #include "device/kxDeviceHost.h"
 
 #include "platform/os/Debug.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/WidgetSet.h"
 
 #ifdef _WIN32
@@ -106,12 +107,13 @@ class TNoDeviceNotifications final : public os::IDeviceNotifications {
 
 TDeviceServices PlatformDeviceServices() {
 #ifdef _WIN32
-  return {os::Win32DeviceIo(), os::Win32DeviceSetup(), os::Win32DeviceNotifications(), DeviceEventHost()};
+  return {os::Win32DeviceIo(), os::Win32DeviceSetup(), os::Win32DeviceNotifications(), DeviceEventHost(),
+          &vcl::ApplicationPump()};
 #else
   static TNoDeviceIo io;
   static TNoDeviceSetup setup;
   static TNoDeviceNotifications notifications;
-  return {io, setup, notifications, DeviceEventHost()};
+  return {io, setup, notifications, DeviceEventHost(), &vcl::ApplicationPump()};
 #endif
 }
 

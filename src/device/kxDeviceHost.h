@@ -30,7 +30,7 @@ class TWidgetSetDeviceHost : public IDeviceEventHost {
 // The process's host on the framework.
 IDeviceEventHost& DeviceEventHost();
 // The real device services on Windows; elsewhere a system without devices (nothing opens,
-// nothing is present, registrations are refused).
+// nothing is present, registrations are refused). Waits go through the application's pump.
 TDeviceServices PlatformDeviceServices();
 
 }  // namespace kovra

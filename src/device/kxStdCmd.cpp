@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <exception>
+#include <mutex>
 
 #include "platform/os/Debug.h"
 #include "platform/os/Files.h"
@@ -16,7 +18,7 @@ namespace {
 const char* const DefaultDriverName = "usbzqhm00001";
 const char* const DevicePathPrefix = "\\\\.\\";
 // How often a stop repeats its cancel while a reader is still on its way into a request.
-constexpr auto CancelRetry = std::chrono::milliseconds(20);
+constexpr uint32_t CancelRetryMs = 10;
 
 std::string Upper(std::string AText) {
   for (char& c : AText) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -45,6 +47,36 @@ bool AnyConfigured(std::vector<std::string>& AConfigured, const std::vector<std:
 }
 
 }  // namespace
+
+struct TkxSTDCommand::TReadLoop {
+  TReadLoop(os::IDeviceIo& AIo, os::TDeviceHandle AHandle, TDataReceivedEvent AOnData)
+      : Io(AIo), Handle(AHandle), OnData(std::move(AOnData)) {}
+
+  bool Ended() const { return !Running[0] && !Running[1]; }
+
+  os::IDeviceIo& Io;
+  const os::TDeviceHandle Handle;
+  const TDataReceivedEvent OnData;
+
+  std::mutex Lock;
+  std::condition_variable Changed;
+  // The read parameters as of the next request; the GUI thread may change them meanwhile.
+  uint32_t ReadCode = 0;
+  uint32_t InLength = 0;
+  uint32_t OutLength = 0;
+  // A reader reads only on its turn, so one request is in flight at a time, and it hands the
+  // turn on as soon as its request completes.
+  bool Turn[2] = {true, false};
+  bool Stop = false;
+  // Set when a stop gave up waiting: whatever the readers get from then on is dropped.
+  bool Abandoned = false;
+  // Blocks are handed over one at a time in the order their reads completed, although the two
+  // readers deliver while the next read is already pending.
+  uint64_t NextTicket = 0;
+  uint64_t Delivered = 0;
+  int Delivering = 0;
+  bool Running[2] = {true, true};
+};
 
 TkxSTDCommand::TkxSTDCommand(vcl::TComponent* AOwner, const TDeviceServices& AServices, std::string AConfigFolder)
     : vcl::TComponent(AOwner), FServices(AServices) {
@@ -131,6 +163,19 @@ uint32_t TkxSTDCommand::DeviceRW(void* ABuffer, int32_t ACount, uint32_t AIoCont
   return result;
 }
 
+void TkxSTDCommand::SetReadIOCode(uint32_t ACode) {
+  FReadIOCode = ACode;
+  PublishReadSettings();
+}
+
+void TkxSTDCommand::PublishReadSettings() {
+  if (!FLoop) return;
+  std::lock_guard<std::mutex> lock(FLoop->Lock);
+  FLoop->ReadCode = FReadIOCode;
+  FLoop->InLength = FInputReportLength;
+  FLoop->OutLength = FOutputReportLength;
+}
+
 void TkxSTDCommand::SetDeviceInitData(const void* ADeviceInitData, uint32_t ADeviceInitDataSize,
                                       uint32_t ADeviceInitIoControlCode, uint32_t AReadIoControlCode,
                                       int32_t AInputReportLength, int32_t AOutputReportLength) {
@@ -145,6 +190,7 @@ void TkxSTDCommand::SetDeviceInitData(const void* ADeviceInitData, uint32_t ADev
   };
   FInputReportLength = clamp(AInputReportLength);
   FOutputReportLength = clamp(AOutputReportLength);
+  PublishReadSettings();
 }
 
 void TkxSTDCommand::SetMonitorData() {
@@ -178,82 +224,124 @@ void TkxSTDCommand::MonitorDevice(bool AStart) {
   if (!OpenReadSide()) return;
   FActive = true;
   SetMonitorData();
-  {
-    std::lock_guard<std::mutex> lock(FTurnLock);
-    FStop = false;
-    FNextTicket = FDelivered = 0;
-    FTurn[0] = true;  // the first reader reads first
-    FTurn[1] = false;
-  }
-  for (int i = 0; i < 2; ++i) {
-    if (FReaderRunning[i]) continue;
-    if (FReaders[i].joinable()) FReaders[i].join();  // a reader that ended on a failed read
-    FReaderRunning[i] = true;
-    FReaders[i] = std::thread([this, i] { Reader(i); });
-  }
+  FLoop = std::make_shared<TReadLoop>(FServices.Io, FHidOverlappedRead, OnDataReceived);
+  PublishReadSettings();
+  for (int i = 0; i < 2; ++i) FReaders[i] = std::thread(&TkxSTDCommand::Reader, FLoop, i);
 }
 
 void TkxSTDCommand::StopReaders() {
-  std::unique_lock<std::mutex> lock(FTurnLock);
-  FStop = true;
-  FTurnChanged.notify_all();
-  // A reader may be between its turn and its request when the stop comes, so the cancel is
-  // repeated until both have left.
-  while (FReaderRunning[0] || FReaderRunning[1]) {
-    if (FHidOverlappedRead != os::InvalidDeviceHandle) {
-      lock.unlock();
-      FServices.Io.CancelPending(FHidOverlappedRead);
-      lock.lock();
-    }
-    FTurnChanged.wait_for(lock, CancelRetry, [this] { return !FReaderRunning[0] && !FReaderRunning[1]; });
+  const std::shared_ptr<TReadLoop> loop = FLoop;
+  if (!loop) return;
+  {
+    std::lock_guard<std::mutex> lock(loop->Lock);
+    loop->Stop = true;
   }
-  lock.unlock();
+  loop->Changed.notify_all();
+  const auto ended = [&loop] { return loop->Ended(); };
+  // A reader may be between its turn and its request when the stop comes, so the cancel is
+  // repeated until both have left. The wait answers sent messages, so a removal broadcast can
+  // run a stop of its own inside it; once that one has finished the loop, this one is done.
+  bool abandoned = false;
+  for (uint32_t waited = 0; FLoop == loop && !Holds(*loop, ended); waited += CancelRetryMs) {
+    if (waited >= ReaderStopTimeoutMs) {
+      AbandonReaders(*loop);
+      abandoned = true;
+      break;
+    }
+    FServices.Io.CancelPending(loop->Handle);
+    WaitForReaders(*loop, ended);
+  }
+  if (FLoop != loop) return;
+  FLoop.reset();
   for (auto& reader : FReaders) {
-    if (reader.joinable()) reader.join();
+    if (!reader.joinable()) continue;
+    if (abandoned) {
+      reader.detach();
+    } else {
+      reader.join();
+    }
   }
 }
 
-void TkxSTDCommand::Reader(int AIndex) {
+void TkxSTDCommand::AbandonReaders(TReadLoop& ALoop) {
+  os::DebugOutput("kxStdCmd: the device keeps a read pending; its readers are left behind");
+  {
+    std::lock_guard<std::mutex> lock(ALoop.Lock);
+    ALoop.Abandoned = true;
+  }
+  ALoop.Changed.notify_all();
+  // A reader already inside OnDataReceived is waited for: its handler may use what the owner
+  // destroys next.
+  const auto idle = [&ALoop] { return ALoop.Delivering == 0; };
+  while (!Holds(ALoop, idle)) WaitForReaders(ALoop, idle);
+}
+
+bool TkxSTDCommand::Holds(TReadLoop& ALoop, const std::function<bool()>& ACondition) {
+  std::lock_guard<std::mutex> lock(ALoop.Lock);
+  return ACondition();
+}
+
+void TkxSTDCommand::WaitForReaders(TReadLoop& ALoop, const std::function<bool()>& ACondition) {
+  if (FServices.Pump) {
+    FServices.Pump->Wait(CancelRetryMs);
+    return;
+  }
+  std::unique_lock<std::mutex> lock(ALoop.Lock);
+  ALoop.Changed.wait_for(lock, std::chrono::milliseconds(CancelRetryMs), ACondition);
+}
+
+void TkxSTDCommand::Reader(const std::shared_ptr<TReadLoop>& ALoop, int AIndex) {
+  TReadLoop& loop = *ALoop;
   std::vector<uint8_t> in(ReaderBufferSize);
   std::vector<uint8_t> out(ReaderBufferSize);
   const int other = 1 - AIndex;
   for (;;) {
+    uint32_t code, inLength, outLength;
     {
-      std::unique_lock<std::mutex> lock(FTurnLock);
-      FTurnChanged.wait(lock, [&] { return FStop || FTurn[AIndex]; });
-      if (FStop) break;
-      FTurn[AIndex] = false;
+      std::unique_lock<std::mutex> lock(loop.Lock);
+      loop.Changed.wait(lock, [&] { return loop.Stop || loop.Turn[AIndex]; });
+      if (loop.Stop) break;
+      loop.Turn[AIndex] = false;
+      code = loop.ReadCode;
+      inLength = loop.InLength;
+      outLength = loop.OutLength;
     }
-    const os::TOverlappedOutcome outcome = FServices.Io.OverlappedControl(
-        FHidOverlappedRead, FReadIOCode, in.data(), FInputReportLength, out.data(), FOutputReportLength);
+    const os::TOverlappedOutcome outcome =
+        loop.Io.OverlappedControl(loop.Handle, code, in.data(), inLength, out.data(), outLength);
     // Any failed request ends the loop: a removed device fails every request that follows,
     // and the next arrival starts the loop again.
     if (!outcome.Success) break;
-    uint64_t ticket;
     {
-      std::unique_lock<std::mutex> lock(FTurnLock);
-      ticket = FNextTicket++;
-      FTurn[other] = true;
-      FTurnChanged.notify_all();
-      FTurnChanged.wait(lock, [&] { return FDelivered == ticket; });
+      std::unique_lock<std::mutex> lock(loop.Lock);
+      const uint64_t ticket = loop.NextTicket++;
+      loop.Turn[other] = true;
+      loop.Changed.notify_all();
+      loop.Changed.wait(lock, [&] { return loop.Delivered == ticket || loop.Abandoned; });
+      if (loop.Abandoned) break;
+      ++loop.Delivering;
     }
-    const uint32_t count = std::min<uint32_t>(outcome.BytesTransferred, FOutputReportLength);
-    if (count > 0 && OnDataReceived) {
+    const uint32_t count = std::min<uint32_t>(outcome.BytesTransferred, outLength);
+    if (count > 0 && loop.OnData) {
       try {
-        OnDataReceived(out.data(), count);
+        loop.OnData(out.data(), count);
       } catch (const std::exception& e) {
         os::DebugOutput(std::string("OnDataReceived: ") + e.what());
       } catch (...) {
         os::DebugOutput("OnDataReceived: unknown exception");
       }
     }
-    std::lock_guard<std::mutex> lock(FTurnLock);
-    ++FDelivered;
-    FTurnChanged.notify_all();
+    {
+      std::lock_guard<std::mutex> lock(loop.Lock);
+      --loop.Delivering;
+      ++loop.Delivered;
+    }
+    loop.Changed.notify_all();
   }
-  std::lock_guard<std::mutex> lock(FTurnLock);
-  FReaderRunning[AIndex] = false;
-  FTurnChanged.notify_all();
+  {
+    std::lock_guard<std::mutex> lock(loop.Lock);
+    loop.Running[AIndex] = false;
+  }
+  loop.Changed.notify_all();
 }
 
 void TkxSTDCommand::RestartTimer() {

@@ -4,11 +4,9 @@
 // control requests to it, a continuous read loop on two threads, and whether a supported
 // device is present.
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -16,6 +14,7 @@
 
 #include "device/kxHIDEvent.h"
 #include "platform/os/Device.h"
+#include "platform/os/Pump.h"
 #include "platform/vcl/Component.h"
 
 namespace kovra {
@@ -32,7 +31,8 @@ struct TDriverInfo {
   int32_t UpperFilter = 0;
 };
 
-// A block the driver sent; runs on a reader thread, so a handler copies it before returning.
+// A block the driver sent; runs on a reader thread, so a handler copies it before returning
+// (a stop waits for a handler that is running).
 using TDataReceivedEvent = std::function<void(const void* ABuffer, uint32_t ABufferSize)>;
 
 struct TDeviceServices {
@@ -40,6 +40,10 @@ struct TDeviceServices {
   os::IDeviceSetup& Setup;
   os::IDeviceNotifications& Notifications;
   IDeviceEventHost& Host;
+  // The GUI thread's pump. Stopping the readers waits through it, so that the thread keeps
+  // answering sent messages and the low-level hook calls meanwhile; without one the stop
+  // blocks the calling thread, which then must not be the hooks' thread.
+  os::IMessagePump* Pump = nullptr;
 };
 
 inline constexpr const char* ConfigFileName = "config.ini";
@@ -49,6 +53,8 @@ inline constexpr uint32_t ReaderBufferSize = 10241;
 inline constexpr uint32_t DeviceNotOpened = os::DeviceError::NotReady;
 // DeviceRW's answer for a negative count, which no request can carry.
 inline constexpr uint32_t DeviceBadParameter = 87;
+// How long a stop waits for the readers to leave the driver before it leaves them behind.
+inline constexpr uint32_t ReaderStopTimeoutMs = 2000;
 
 class TkxSTDCommand : public vcl::TComponent {
  public:
@@ -60,10 +66,12 @@ class TkxSTDCommand : public vcl::TComponent {
 
   TDeviceNotifyEvent OnDeviceArrialEvent;
   TDeviceNotifyEvent OnDeviceRemovalEvent;
+  // Taken by the read loop when it starts.
   TDataReceivedEvent OnDataReceived;
 
   uint32_t ReadIOCode() const { return FReadIOCode; }
-  void SetReadIOCode(uint32_t ACode) { FReadIOCode = ACode; }
+  // Reaches a running read loop with its next request.
+  void SetReadIOCode(uint32_t ACode);
   uint32_t WriteIOCode() const { return FWriteIOCode; }
   void SetWriteIOCode(uint32_t ACode) { FWriteIOCode = ACode; }
   uint32_t DeviceDataInitIOCode() const { return FDeviceDataInitIOCode; }
@@ -76,13 +84,17 @@ class TkxSTDCommand : public vcl::TComponent {
   uint32_t DeviceRW(void* ABuffer, int32_t ACount, uint32_t AIoControlCode);
 
   // Stores a copy of the request that starts the device's reports and the read parameters.
-  // A size of 0 keeps what was stored; report lengths are held to 0..ReaderBufferSize.
+  // A size of 0 keeps what was stored; report lengths are held to 0..ReaderBufferSize. A
+  // running read loop uses the new read parameters from its next request on.
   void SetDeviceInitData(const void* ADeviceInitData, uint32_t ADeviceInitDataSize, uint32_t ADeviceInitIoControlCode,
                          uint32_t AReadIoControlCode, int32_t AInputReportLength, int32_t AOutputReportLength);
   void SetMonitorData();
   void SetMonitorData(const void* ADeviceInitData, uint32_t ADeviceInitDataSize, uint32_t ADeviceInitIoControlCode,
                       uint32_t AReadIoControlCode, int32_t AInputReportLength, int32_t AOutputReportLength);
   // (Re)starts and stops the read loop; both do nothing until an initial request is stored.
+  // A stop cancels the pending read and waits for both readers to leave, answering sent
+  // messages meanwhile; readers that a driver keeps past ReaderStopTimeoutMs are left behind,
+  // and they end without a delivery or another request once the driver lets them go.
   void StartMonitorDevice();
   void StopMonitorDevice();
   bool Active() const { return FActive; }
@@ -110,9 +122,16 @@ class TkxSTDCommand : public vcl::TComponent {
   void CloseWriteSide();
   bool OpenReadSide();
   void CloseReadSide();
+  struct TReadLoop;
   void MonitorDevice(bool AStart);
   void StopReaders();
-  void Reader(int AIndex);
+  void AbandonReaders(TReadLoop& ALoop);
+  // ACondition is read under the loop's lock. The wait serves sent messages through the pump
+  // when there is one; otherwise it ends early once ACondition holds.
+  static bool Holds(TReadLoop& ALoop, const std::function<bool()>& ACondition);
+  void WaitForReaders(TReadLoop& ALoop, const std::function<bool()>& ACondition);
+  void PublishReadSettings();
+  static void Reader(const std::shared_ptr<TReadLoop>& ALoop, int AIndex);
   void RestartTimer();
   void TimerTick();
   void DeviceArrival(vcl::TComponent* ASender);
@@ -139,18 +158,10 @@ class TkxSTDCommand : public vcl::TComponent {
   bool FSetupBound = false;
   std::unique_ptr<TkxHIDEvent> FHIDEvent;
 
-  // The readers' turns and the stop signal; a reader reads only on its turn, so one request is
-  // in flight at a time, and it hands the turn on as soon as its request completes.
-  std::mutex FTurnLock;
-  std::condition_variable FTurnChanged;
-  bool FTurn[2] = {false, false};
-  bool FStop = false;
-  // Blocks are handed to OnDataReceived one at a time in the order their reads completed,
-  // although the two readers deliver while the next read is already pending.
-  uint64_t FNextTicket = 0;
-  uint64_t FDelivered = 0;
+  // What the two readers share, one per run of the loop. The readers hold it themselves, so
+  // readers left behind by a stop never reach into the component.
+  std::shared_ptr<TReadLoop> FLoop;
   std::thread FReaders[2];
-  std::atomic<bool> FReaderRunning[2] = {false, false};
 };
 
 }  // namespace kovra

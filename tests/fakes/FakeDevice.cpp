@@ -47,9 +47,10 @@ os::TOverlappedOutcome FakeDeviceIo::OverlappedControl(os::TDeviceHandle AHandle
   ++FInFlight;
   FMaxInFlight = std::max(FMaxInFlight, FInFlight);
   FChanged.notify_all();
-  FChanged.wait(lock, [&] { return !FFeeds.empty() || FCancels[AHandle] != generation; });
+  auto aborted = [&] { return !FHoldCancels && FCancels[AHandle] != generation; };
+  FChanged.wait(lock, [&] { return !FFeeds.empty() || aborted(); });
   --FInFlight;
-  if (FCancels[AHandle] != generation) {
+  if (aborted()) {
     outcome.Error = os::DeviceError::OperationAborted;
     return outcome;
   }
@@ -69,7 +70,19 @@ os::TOverlappedOutcome FakeDeviceIo::OverlappedControl(os::TDeviceHandle AHandle
 void FakeDeviceIo::CancelPending(os::TDeviceHandle AHandle) {
   std::lock_guard<std::mutex> lock(FLock);
   ++FCancels[AHandle];
+  ++FCancelCalls;
   FChanged.notify_all();
+}
+
+void FakeDeviceIo::HoldCancels(bool AHold) {
+  std::lock_guard<std::mutex> lock(FLock);
+  FHoldCancels = AHold;
+  FChanged.notify_all();
+}
+
+bool FakeDeviceIo::WaitForCancels(int ACount) {
+  std::unique_lock<std::mutex> lock(FLock);
+  return FChanged.wait_for(lock, std::chrono::seconds(5), [&] { return FCancelCalls >= ACount; });
 }
 
 void FakeDeviceIo::AddDevice(const std::string& APath) {

@@ -46,6 +46,11 @@ class FakeDeviceIo : public os::IDeviceIo {
   void FeedRead(std::vector<uint8_t> AData, uint32_t AError = 0);
   // Blocks until ACount overlapped requests have been issued in total; false after 5 s.
   bool WaitForReads(int ACount);
+  // A driver slow to complete cancelled requests: while held, a cancel or a close leaves the
+  // pending requests pending (a feed still completes them); releasing aborts them.
+  void HoldCancels(bool AHold);
+  // Blocks until CancelPending has been called ACount times in total; false after 5 s.
+  bool WaitForCancels(int ACount);
   std::vector<TOpen> Opens() const;
   std::vector<TControl> Controls() const;
   int OpenHandles() const;
@@ -74,6 +79,8 @@ class FakeDeviceIo : public os::IDeviceIo {
   };
   std::deque<TFeed> FFeeds;
   std::map<os::TDeviceHandle, int> FCancels;  // cancel generation per handle
+  bool FHoldCancels = false;
+  int FCancelCalls = 0;
   std::vector<TReadRequest> FReads;
   int FInFlight = 0;
   int FMaxInFlight = 0;

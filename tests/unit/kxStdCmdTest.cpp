@@ -2,7 +2,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -15,6 +19,62 @@ namespace {
 using kovra::TkxSTDCommand;
 
 const std::string DefaultPath = "\\\\.\\usbzqhm00001";
+
+// The GUI thread as the system sees it: other threads send it calls (a low-level hook call is
+// one) and wait for the answer, which comes only while the thread pumps. Wait answers sent
+// calls while the time passes, in real time, or at once on a clock of its own (AInstant).
+// ProcessMessages would dispatch posted messages, which a wait on this thread must not do.
+class TSentCallPump : public os::IMessagePump {
+ public:
+  explicit TSentCallPump(bool AInstant = false) : FInstant(AInstant) {}
+
+  void ProcessMessages() override { ++Dispatches; }
+  void Wait(uint32_t AMilliseconds) override {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(AMilliseconds);
+    std::unique_lock<std::mutex> lock(FLock);
+    for (;;) {
+      while (!FCalls.empty()) {
+        auto call = FCalls.front();
+        FCalls.pop_front();
+        call->Running = true;
+        lock.unlock();
+        call->Run();
+        lock.lock();
+        call->Running = false;
+        call->Done = true;
+        FChanged.notify_all();
+      }
+      if (FInstant || !FChanged.wait_until(lock, deadline, [&] { return !FCalls.empty(); })) return;
+    }
+  }
+
+  // From another thread: runs ARun on the pumping thread and waits for it. False when it was
+  // not answered within ATimeout; it is then withdrawn, as the system gives up on a hook.
+  bool Send(std::function<void()> ARun, std::chrono::milliseconds ATimeout) {
+    auto call = std::make_shared<TCall>();
+    call->Run = std::move(ARun);
+    std::unique_lock<std::mutex> lock(FLock);
+    FCalls.push_back(call);
+    FChanged.notify_all();
+    if (FChanged.wait_for(lock, ATimeout, [&] { return call->Done; })) return true;
+    FChanged.wait(lock, [&] { return !call->Running; });
+    std::erase(FCalls, call);
+    return false;
+  }
+
+  std::atomic<int> Dispatches{0};
+
+ private:
+  struct TCall {
+    std::function<void()> Run;
+    bool Running = false;
+    bool Done = false;
+  };
+  const bool FInstant;
+  std::mutex FLock;
+  std::condition_variable FChanged;
+  std::deque<std::shared_ptr<TCall>> FCalls;
+};
 
 class StdCmdTest : public testing::Test {
  protected:
@@ -29,13 +89,13 @@ class StdCmdTest : public testing::Test {
     const std::string path = (FDir / "config.ini").string();
     ASSERT_TRUE(os::WriteWholeFile(path, AText.data(), AText.size()));
   }
-  std::unique_ptr<TkxSTDCommand> Make() {
-    return std::make_unique<TkxSTDCommand>(nullptr, kovra::TDeviceServices{Io, Setup, Notifications, Host},
+  std::unique_ptr<TkxSTDCommand> Make(os::IMessagePump* APump = nullptr) {
+    return std::make_unique<TkxSTDCommand>(nullptr, kovra::TDeviceServices{Io, Setup, Notifications, Host, APump},
                                            FDir.string() + "/");
   }
   // Past the start-up ticks: the notifier's own arrival, then the command's start timer.
-  std::unique_ptr<TkxSTDCommand> MakeStarted() {
-    auto cmd = Make();
+  std::unique_ptr<TkxSTDCommand> MakeStarted(os::IMessagePump* APump = nullptr) {
+    auto cmd = Make(APump);
     EXPECT_EQ(Host.FireTimers(kovra::DeviceStartDelayMs), 1);
     EXPECT_EQ(Host.FireTimers(kovra::DeviceStartDelayMs), 1);
     EXPECT_EQ(Host.RunningTimers(), 0);
@@ -246,12 +306,105 @@ TEST_F(StdCmdTest, ReadLoopDeliversEveryBlockInOrderWithOneReadInFlight) {
   EXPECT_EQ(reads[0].InSize, 0u);                 // negative length held at 0
   EXPECT_EQ(reads[0].OutSize, kovra::ReaderBufferSize);  // and a long one at the buffer
 
+  // New read parameters reach the running loop with the request after the pending one.
+  const uint8_t again[1] = {1};
+  cmd->SetDeviceInitData(again, 1, 0x2220A0, 0x2220C0, 4, 6);
+  Io.FeedRead({1, 2, 3, 4, 5, 6, 7, 8});
+  ASSERT_TRUE(received.WaitFor(8));
+  ASSERT_TRUE(Io.WaitForReads(10));
+  EXPECT_EQ(Io.ReadRequests()[8].Code, 0x2220B0u);
+  EXPECT_EQ(Io.ReadRequests()[9].Code, 0x2220C0u);
+  EXPECT_EQ(Io.ReadRequests()[9].InSize, 4u);
+  EXPECT_EQ(Io.ReadRequests()[9].OutSize, 6u);
+  cmd->SetReadIOCode(0x2220D0);
+  Io.FeedRead({9});
+  ASSERT_TRUE(Io.WaitForReads(11));
+  EXPECT_EQ(Io.ReadRequests()[10].Code, 0x2220D0u);
+  EXPECT_EQ(cmd->ReadIOCode(), 0x2220D0u);
+
   cmd->StopMonitorDevice();  // a read is pending: the stop cancels it
   EXPECT_FALSE(cmd->Active());
   EXPECT_EQ(Io.OpenHandles(), 0);
   Io.FeedRead({5});
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
-  EXPECT_EQ(received.Count(), 7u);  // nothing reads after the stop
+  EXPECT_EQ(received.Count(), 9u);  // nothing reads after the stop
+}
+
+// The stop runs on the GUI thread, which also answers the low-level hooks: while a driver takes
+// its time over the cancel, a hook call sent to the thread must be answered, or the system
+// drops the hook. Posted messages stay queued.
+TEST_F(StdCmdTest, StopAnswersHookCallsWhileTheDriverCompletesTheCancel) {
+  Io.AddDevice(DefaultPath);
+  TSentCallPump pump;
+  auto cmd = MakeStarted(&pump);
+  const uint8_t init[1] = {1};
+  cmd->SetDeviceInitData(init, 1, 1, 2, 8, 8);
+  cmd->StartMonitorDevice();
+  ASSERT_TRUE(Io.WaitForReads(1));
+  Io.HoldCancels(true);
+
+  const auto gui = std::this_thread::get_id();
+  std::atomic<bool> answered{false};
+  std::atomic<bool> onGuiThread{false};
+  std::thread system([&] {
+    Io.WaitForCancels(1);
+    // The driver lets the read go only once the hook call has had its answer.
+    answered = pump.Send([&] { onGuiThread = std::this_thread::get_id() == gui; }, std::chrono::seconds(5));
+    Io.HoldCancels(false);
+  });
+  cmd->StopMonitorDevice();
+  system.join();
+
+  EXPECT_TRUE(answered);
+  EXPECT_TRUE(onGuiThread);
+  EXPECT_EQ(pump.Dispatches, 0);
+  EXPECT_FALSE(cmd->Active());
+  EXPECT_EQ(Io.OpenHandles(), 0);
+  EXPECT_EQ(Io.ReadsIssued(), 1);
+}
+
+// A driver that never completes the cancel: destruction still returns, and the reader it held
+// ends without a delivery or another request once the driver lets it go.
+TEST_F(StdCmdTest, ReaderTheDriverKeepsIsLeftBehindAndDeliversNothing) {
+  Io.AddDevice(DefaultPath);
+  TSentCallPump pump(true);
+  auto cmd = MakeStarted(&pump);
+  auto delivered = std::make_shared<std::atomic<int>>(0);
+  cmd->OnDataReceived = [delivered](const void*, uint32_t) { ++*delivered; };
+  const uint8_t init[1] = {1};
+  cmd->SetDeviceInitData(init, 1, 1, 2, 8, 8);
+  cmd->StartMonitorDevice();
+  ASSERT_TRUE(Io.WaitForReads(1));
+  Io.HoldCancels(true);
+
+  // Without the bound the destruction would wait for ever; the watchdog turns that into a
+  // failure instead of a hung run.
+  std::mutex lock;
+  std::condition_variable finished;
+  bool done = false;
+  bool watchdogFired = false;
+  std::thread watchdog([&] {
+    std::unique_lock<std::mutex> guard(lock);
+    if (finished.wait_for(guard, std::chrono::seconds(20), [&] { return done; })) return;
+    watchdogFired = true;
+    Io.HoldCancels(false);
+  });
+  cmd.reset();
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    done = true;
+  }
+  finished.notify_all();
+  watchdog.join();
+  EXPECT_FALSE(watchdogFired);
+  EXPECT_EQ(Io.OpenHandles(), 0);
+
+  Io.FeedRead({1, 2, 3});
+  // The loop, and the handler with it, goes when the last reader has left.
+  for (int i = 0; i < 500 && delivered.use_count() > 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(delivered.use_count(), 1);
+  EXPECT_EQ(*delivered, 0);
+  EXPECT_EQ(Io.ReadsIssued(), 1);
 }
 
 TEST_F(StdCmdTest, RemovalStopsTheLoopAndTheNextTickRestartsIt) {
