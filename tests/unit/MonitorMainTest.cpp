@@ -13,6 +13,7 @@
 #include "fakes/FakeDialogs.h"
 #include "fakes/FakeHookLibrary.h"
 #include "fakes/FakeInput.h"
+#include "fakes/FakeMonitorData.h"
 #include "fakes/FakeApplicationPump.h"
 #include "fakes/FakeSceneHost.h"
 #include "fakes/FakeShell.h"
@@ -30,40 +31,7 @@ constexpr uint32_t KeyUpFlag = 0x80;
 constexpr uint8_t VK_C = 0x43;
 constexpr uint8_t VK_LSHIFT_ = 160;
 
-// The defaults a fresh profile holds: every button does its own click, the chord centres.
-void SetDefaults(TMouseProfileInfoEx& AProfile) {
-  std::memset(&AProfile, 0, sizeof(AProfile));
-  const uint16_t native[] = {1, 2, 3, 4, 5, 11, 12, 13};
-  for (int i = 0; i < 8; ++i) {
-    AProfile.ConfigInfo.ButtonFuncInfo[i].nFunctionType = FunctionType::MouseAction;
-    AProfile.ConfigInfo.ButtonFuncInfo[i].nFunctionIndex = native[i];
-  }
-}
-
-class TTestData : public IMonitorData {
- public:
-  TTestData() : Stored(std::make_unique<TMouseProfileInfoEx>()), Live(std::make_unique<TMouseProfileInfoEx>()) {
-    SetDefaults(*Stored);
-    SetDefaults(*Live);
-  }
-  const TMouseProfileInfoEx& Profile() override { return *Live; }
-  uint8_t CurrentLanguage() override { return Language; }
-  void ReloadProfile() override {
-    Log.push_back("reload profile");
-    if (!ReloadError.empty()) throw std::runtime_error(ReloadError);
-    *Live = *Stored;
-  }
-  void ReloadSettings() override { Log.push_back("reload settings"); }
-  void ApplyPointerStyle() override { Log.push_back("pointer style"); }
-  void RestoreSystemCursors() override { Log.push_back("system cursors"); }
-
-  TBUTTONFUNCINFO& StoredButton(int AButton) { return Stored->ConfigInfo.ButtonFuncInfo[AButton - 1]; }
-  std::unique_ptr<TMouseProfileInfoEx> Stored;
-  std::unique_ptr<TMouseProfileInfoEx> Live;
-  std::vector<std::string> Log;
-  uint8_t Language = 0;
-  std::string ReloadError;  // what the next reload raises, when set
-};
+using TTestData = fakes::TFakeMonitorData;
 
 // A stand-in for the configurator's window.
 class TSettingStub : public vcl::TForm {

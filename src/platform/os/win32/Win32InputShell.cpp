@@ -1,4 +1,5 @@
 #include <windows.h>
+#include <objbase.h>
 #include <shellapi.h>
 
 #include "platform/os/Text.h"
@@ -25,16 +26,15 @@ class TWin32Input final : public IInput {
   TSize GetPrimaryScreenSize() override { return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
 };
 
-class TWin32Shell final : public IShell {
- public:
-  bool ShellOpen(const std::string& AFile, const std::string& ADirectory) override {
-    const std::wstring file = Widen(AFile);
-    const std::wstring dir = Widen(ADirectory);
-    const auto result = reinterpret_cast<intptr_t>(
-        ShellExecuteW(nullptr, L"open", file.c_str(), nullptr, dir.empty() ? nullptr : dir.c_str(), SW_SHOWNORMAL));
-    return result > 32;
-  }
-};
+// Runs on the shell's worker thread: the shell may use COM objects (file associations, shell
+// extensions), which want the thread initialised as a single-threaded apartment.
+void Win32ShellOpen(const std::string& AFile, const std::string& ADirectory) {
+  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+  const std::wstring file = Widen(AFile);
+  const std::wstring dir = Widen(ADirectory);
+  ShellExecuteW(nullptr, L"open", file.c_str(), nullptr, dir.empty() ? nullptr : dir.c_str(), SW_SHOWNORMAL);
+  if (SUCCEEDED(com)) CoUninitialize();
+}
 
 }  // namespace
 
@@ -44,7 +44,7 @@ IInput& Win32Input() {
 }
 
 IShell& Win32Shell() {
-  static TWin32Shell instance;
+  static TWorkerShell instance(Win32ShellOpen);
   return instance;
 }
 
