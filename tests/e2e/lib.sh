@@ -15,6 +15,7 @@ E2E_WINE=/usr/lib/wine/wine64
 E2E_PIDS=()
 E2E_MARK=0
 E2E_PROBE_LOG=""
+E2E_PROBE_PID=""
 E2E_MONITOR_PID=""
 E2E_FAILED=0
 
@@ -59,6 +60,11 @@ e2e_cleanup() {
       e2e_log "the adopted monitor did not end"
   fi
   for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
+    # A failed scenario may leave a key or button down in the Wine session that the next
+    # scenario shares; by now the monitor has gone, and the probe sends the ups itself.
+    if [ "$rc" -ne 0 ] && [ "$rc" -ne 77 ] && [ "${E2E_PIDS[$i]}" = "$E2E_PROBE_PID" ]; then
+      e2e_let_go
+    fi
     e2e_kill "${E2E_PIDS[$i]}"
   done
   # The next scenario finds the display as it was: black.
@@ -149,6 +155,40 @@ e2e_require_f13_f15() {
   e2e_fail "F13 held with F15 does not reach Wine as virtual keys 124 and 126"
 }
 
+# What is down now, as the probe's two eyes see it: "seen=LIST async=LIST" (virtual-key codes,
+# mouse buttons as 1 left, 2 right, 4 middle, 5 and 6 X; "-" for none). "seen" is what its
+# low-level observer saw go down and not come up, "async" what the system reports to programs.
+# Everything sent before the call has been through the observer, whose calls the system makes
+# before it delivers the probe's posted request.
+E2E_HELD_FROM=0
+e2e_held_line() { tail -n +$((E2E_HELD_FROM + 1)) "$E2E_PROBE_LOG" | grep -m1 ' HELD '; }
+e2e_held() {
+  E2E_HELD_FROM=$(wc -l <"$E2E_PROBE_LOG")
+  e2e_tool post-to KovraInputProbe 32769 >/dev/null || return 1
+  e2e_until 10 e2e_held_line >/dev/null || return 1
+  e2e_held_line | sed -E 's/^.* HELD //'
+}
+
+# Fails unless no key and no mouse button is down, for the observer and for the system.
+e2e_expect_nothing_held() {
+  local held
+  held=$(e2e_held) || e2e_fail "$1: the probe did not report what is held"
+  [ "$held" = "seen=- async=-" ] || e2e_fail "$1: still down: $held"
+}
+
+# Has the probe send an up for whatever is still down, so that a failed scenario does not leave
+# the next one, which shares the Wine session, a stuck key or button.
+e2e_let_go_line() { tail -n +$((E2E_HELD_FROM + 1)) "$E2E_PROBE_LOG" | grep -m1 ' LETGO '; }
+e2e_let_go() {
+  [ -n "$E2E_PROBE_PID" ] && ! e2e_gone "$E2E_PROBE_PID" || return 0
+  E2E_HELD_FROM=$(wc -l <"$E2E_PROBE_LOG")
+  e2e_tool post-to KovraInputProbe 32770 >/dev/null || return 0
+  e2e_until 10 e2e_let_go_line >/dev/null || return 0
+  local released
+  released=$(e2e_let_go_line | sed -E 's/^.* LETGO //')
+  [ "$released" = "-" ] || e2e_log "let go of what was still down: $released"
+}
+
 e2e_stop_probe() {
   e2e_kill "$E2E_PROBE_PID"
 }
@@ -235,6 +275,12 @@ e2e_monitor_hooked() {
   e2e_mark
   xdotool key F13
   e2e_sync
+  if e2e_seen 'LLK DOWN vk=124 ' && ! e2e_seen 'LLK UP vk=124 '; then
+    # The hooks came up between the key's down and its up: they are there now, and the system
+    # holds F13, whose up they swallowed.
+    e2e_let_go
+    return 0
+  fi
   ! e2e_seen 'LLK (DOWN|UP) vk=124 '
 }
 

@@ -8,6 +8,8 @@
 // milliseconds (so a script can relate its own actions to what the probe saw), then a kind:
 //   MSG  a window message of the probe's window
 //   LLM  a WH_MOUSE_LL event, LLK a WH_KEYBOARD_LL event
+//   HELD  what is down now, written when the window gets WM_APP + 1 (see LogHeld)
+//   LETGO what it released, when the window gets WM_APP + 2 (see LetGo)
 // The line "READY" is written once the window is shown and both hooks are in place.
 #include <windows.h>
 #include <shellapi.h>
@@ -21,6 +23,24 @@ FILE* GLog = nullptr;
 LARGE_INTEGER GFreq;
 HHOOK GMouseHook = nullptr;
 HHOOK GKeyHook = nullptr;
+
+// What the hooks saw go down and not yet come up, whoever sent it: a key by its virtual-key
+// code, a mouse button by its virtual-key code as well (1 left, 2 right, 4 middle, 5 and 6 the
+// X buttons), so that both eyes report a stuck input in the same terms.
+bool GSeenDown[256] = {};
+const UINT CReportHeld = WM_APP + 1;
+const UINT CLetGo = WM_APP + 2;
+
+bool IsMouseKey(int AVirtualKey) {
+  return AVirtualKey == VK_LBUTTON || AVirtualKey == VK_RBUTTON || AVirtualKey == VK_MBUTTON ||
+         AVirtualKey == VK_XBUTTON1 || AVirtualKey == VK_XBUTTON2;
+}
+
+bool IsGenericModifier(int AVirtualKey) {
+  return AVirtualKey == VK_SHIFT || AVirtualKey == VK_CONTROL || AVirtualKey == VK_MENU;
+}
+
+bool SystemHolds(int AVirtualKey) { return (GetAsyncKeyState(AVirtualKey) & 0x8000) != 0; }
 
 void Line(const char* AFormat, ...) {
   if (!GLog) return;
@@ -60,11 +80,77 @@ const char* MouseMsgName(WPARAM AMsg) {
   }
 }
 
+// Keeps GSeenDown in step with one mouse event of the observer.
+void TrackMouse(WPARAM AMsg, short AData) {
+  switch (AMsg) {
+    case WM_LBUTTONDOWN: GSeenDown[VK_LBUTTON] = true; break;
+    case WM_LBUTTONUP: GSeenDown[VK_LBUTTON] = false; break;
+    case WM_RBUTTONDOWN: GSeenDown[VK_RBUTTON] = true; break;
+    case WM_RBUTTONUP: GSeenDown[VK_RBUTTON] = false; break;
+    case WM_MBUTTONDOWN: GSeenDown[VK_MBUTTON] = true; break;
+    case WM_MBUTTONUP: GSeenDown[VK_MBUTTON] = false; break;
+    case WM_XBUTTONDOWN:
+    case WM_XBUTTONUP:
+      if (AData == XBUTTON1 || AData == XBUTTON2)
+        GSeenDown[AData == XBUTTON1 ? VK_XBUTTON1 : VK_XBUTTON2] = AMsg == WM_XBUTTONDOWN;
+      break;
+    default: break;
+  }
+}
+
+// One line: "HELD seen=LIST async=LIST", each LIST the virtual-key codes that are down, comma
+// separated, "-" for none. "seen" is what the observer saw go down and not come up; "async" is
+// what the system itself holds down (GetAsyncKeyState), which is what any program asking for
+// the state of a key gets. The generic Shift, Ctrl and Alt codes (16..18) follow their left and
+// right keys there and are left out, so a stuck left Shift reads "160" in both lists.
+void LogHeld() {
+  char seen[1024] = "", async[1024] = "";
+  size_t ns = 0, na = 0;
+  for (int vk = 1; vk < 256; ++vk) {
+    if (GSeenDown[vk] && ns < sizeof(seen) - 8)
+      ns += (size_t)std::snprintf(seen + ns, sizeof(seen) - ns, "%s%d", ns ? "," : "", vk);
+    if (IsGenericModifier(vk)) continue;
+    if (SystemHolds(vk) && na < sizeof(async) - 8)
+      na += (size_t)std::snprintf(async + na, sizeof(async) - na, "%s%d", na ? "," : "", vk);
+  }
+  Line("HELD seen=%s async=%s", ns ? seen : "-", na ? async : "-");
+}
+
+// Sends an up for everything the observer or the system holds down, so that a scenario that
+// failed half way leaves the next one, which shares the Wine session, nothing stuck. A monitor
+// that is still running lets injected mouse input through; its keyboard hook swallows F13..F15
+// only when they are not extended, so those go up as extended keys. The generic modifiers go
+// last, and only when their left and right keys did not take them up already.
+void LetGo() {
+  char done[1024] = "";
+  size_t n = 0;
+  auto release = [&](int AVirtualKey) {
+    if (IsMouseKey(AVirtualKey)) {
+      const DWORD up = AVirtualKey == VK_LBUTTON   ? MOUSEEVENTF_LEFTUP
+                       : AVirtualKey == VK_RBUTTON ? MOUSEEVENTF_RIGHTUP
+                       : AVirtualKey == VK_MBUTTON ? MOUSEEVENTF_MIDDLEUP
+                                                   : MOUSEEVENTF_XUP;
+      const DWORD data = AVirtualKey == VK_XBUTTON1 ? XBUTTON1 : AVirtualKey == VK_XBUTTON2 ? XBUTTON2 : 0;
+      mouse_event(up, 0, 0, data, 0);
+    } else {
+      const DWORD extended = AVirtualKey >= VK_F13 && AVirtualKey <= VK_F15 ? KEYEVENTF_EXTENDEDKEY : 0;
+      keybd_event((BYTE)AVirtualKey, 0, KEYEVENTF_KEYUP | extended, 0);
+    }
+    if (n < sizeof(done) - 8) n += (size_t)std::snprintf(done + n, sizeof(done) - n, "%s%d", n ? "," : "", AVirtualKey);
+  };
+  for (int vk = 1; vk < 256; ++vk)
+    if (!IsGenericModifier(vk) && (GSeenDown[vk] || SystemHolds(vk))) release(vk);
+  for (int vk = VK_SHIFT; vk <= VK_MENU; ++vk)
+    if (SystemHolds(vk)) release(vk);
+  Line("LETGO %s", n ? done : "-");
+}
+
 LRESULT CALLBACK MouseLL(int ACode, WPARAM AParam, LPARAM ALParam) {
   if (ACode == HC_ACTION) {
     const auto* m = reinterpret_cast<const MSLLHOOKSTRUCT*>(ALParam);
     const bool injected = (m->flags & LLMHF_INJECTED) != 0;
     const short data = (short)HIWORD(m->mouseData);
+    TrackMouse(AParam, data);
     Line("LLM %s x=%ld y=%ld data=%d inj=%d", MouseMsgName(AParam), m->pt.x, m->pt.y, (int)data,
          injected ? 1 : 0);
   }
@@ -75,6 +161,7 @@ LRESULT CALLBACK KeyLL(int ACode, WPARAM AParam, LPARAM ALParam) {
   if (ACode == HC_ACTION) {
     const auto* k = reinterpret_cast<const KBDLLHOOKSTRUCT*>(ALParam);
     const bool up = AParam == WM_KEYUP || AParam == WM_SYSKEYUP;
+    if (k->vkCode < 256) GSeenDown[k->vkCode] = !up;
     Line("LLK %s vk=%lu ext=%d inj=%d", up ? "UP" : "DOWN", k->vkCode,
          (k->flags & LLKHF_EXTENDED) ? 1 : 0, (k->flags & LLKHF_INJECTED) ? 1 : 0);
   }
@@ -118,6 +205,12 @@ LRESULT CALLBACK ProbeWndProc(HWND AWnd, UINT AMsg, WPARAM AParam, LPARAM ALPara
     case WM_MOUSEHWHEEL:
       // Wheel messages carry screen coordinates; the others client ones, which are the same here.
       LogMouseMsg(AMsg == WM_MOUSEWHEEL ? "WHEEL" : "HWHEEL", ALParam, (short)HIWORD(AParam));
+      return 0;
+    case CReportHeld:
+      LogHeld();
+      return 0;
+    case CLetGo:
+      LetGo();
       return 0;
     case WM_CLOSE:
       DestroyWindow(AWnd);

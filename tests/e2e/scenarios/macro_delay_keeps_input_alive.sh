@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A macro with a 2-second delay: while it waits, the pointer keeps moving (the hooks are still
-# answered) and a second press of the button is still intercepted.
+# answered) and a second click of the button is still intercepted; that click takes over from
+# the running macro instead of playing inside it.
 source "$(dirname "$0")/../lib.sh" "$@"
 e2e_require_env
 e2e_start_probe
@@ -29,13 +30,13 @@ e2e_sync
 elapsed=$((($(date +%s%N) - start) / 1000000))
 [ "$elapsed" -lt 1800 ] || e2e_log "note: the checks inside the delay took ${elapsed} ms"
 [ "$(e2e_count 'MSG X')" -eq 0 ] || e2e_fail "the back button reached the application during the macro"
-# The second press is handled by the pump that follows the delay, nested inside the first run:
-# it plays the macro in full (A, 2 s, B), and the first run then goes on with its own B.
+# The second click stops the first run at its next step, after the delay and before B, and
+# then plays the macro in full: B is sent once, by the second run.
 e2e_expect 15 'LLK UP vk=66 ext=0 inj=1'
 e2e_quiet 3
 e2e_same "synthesised" "$(e2e_injected | grep LLK)" \
   "LLK DOWN vk=65 ext=0 inj=1" "LLK UP vk=65 ext=0 inj=1" \
   "LLK DOWN vk=65 ext=0 inj=1" "LLK UP vk=65 ext=0 inj=1" \
-  "LLK DOWN vk=66 ext=0 inj=1" "LLK UP vk=66 ext=0 inj=1" \
   "LLK DOWN vk=66 ext=0 inj=1" "LLK UP vk=66 ext=0 inj=1"
+e2e_expect_nothing_held "after both runs"
 e2e_pass
