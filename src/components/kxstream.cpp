@@ -29,6 +29,19 @@ uint32_t SampleOrClear(const vg::TvgBitmap& APicture, int AX, int AY) {
   if (AX < 0 || AY < 0 || AX >= APicture.Width() || AY >= APicture.Height()) return 0;
   return APicture.Pixel(AX, AY);
 }
+
+// The pixel column (or row) of a source coordinate. Every place left of (or above) the picture
+// samples the same transparent outside, and so does every place beyond it, so coordinates far
+// off, infinite or no number at all become an index just outside before they are integers:
+// two steps out on the near side, so that the neighbour a sample blends with is outside too.
+int PixelIndex(double ACoordinate, int ASide) {
+  if (!(ACoordinate >= -1)) return -2;
+  if (ACoordinate >= ASide) return ASide;
+  return static_cast<int>(std::floor(ACoordinate));
+}
+
+// Where between two pixels a coordinate lies; 0 for one that is no finite number.
+double Fraction(double ACoordinate) { return std::isfinite(ACoordinate) ? ACoordinate - std::floor(ACoordinate) : 0; }
 }  // namespace
 
 int TKXStream::BusyCount() { return GBusyCount; }
@@ -90,10 +103,17 @@ vg::TvgBitmap TKXStream::MakeSlice(const vg::TvgBitmap& APicture, vg::TvgObject*
   if (APicture.IsEmpty() || !button) return result;
   const vg::TvgRect r = button->BoundsRect();
   const vg::TvgRect s{r.Left * FKXRate, r.Top * FKXRate, r.Right * FKXRate, r.Bottom * FKXRate};
+  // A form's stored sizes may be anything: a part of the panel that is no place at all (a bound
+  // object too narrow to scale by) has nothing to cut.
+  if (!std::isfinite(s.Left) || !std::isfinite(s.Top) || !std::isfinite(s.Right) || !std::isfinite(s.Bottom))
+    return result;
   const double w = std::trunc(static_cast<double>(r.Width()));
   const double h = std::trunc(static_cast<double>(r.Height()));
-  if (!(w >= 1 && h >= 1)) return result;
+  // No skin has a button larger than a screen, and the cut keeps every slice it makes (three
+  // per button): refusing larger ones keeps a garbled form from taking gigabytes and minutes.
+  if (!(w >= 1 && h >= 1 && w * h <= KXMaxSlicePixels)) return result;
   vg::TvgBitmap work(static_cast<int>(w), static_cast<int>(h));
+  if (work.IsEmpty()) return result;
   StretchDrawBitmap(APicture, s, work);
   result = std::move(work);
   return result;
@@ -103,22 +123,22 @@ void StretchDrawBitmap(const vg::TvgBitmap& APicture, const vg::TvgRect& ASource
   if (ADest.IsEmpty() || APicture.IsEmpty()) return;
   const double sx = ASource.Width() / ADest.Width();
   const double sy = ASource.Height() / ADest.Height();
+  // The edge pixels of the source part, to which samples are clamped so that its border is
+  // not blended with the transparent outside.
+  const int minX = PixelIndex(std::floor(ASource.Left), APicture.Width());
+  const int minY = PixelIndex(std::floor(ASource.Top), APicture.Height());
+  const int maxX = PixelIndex(std::ceil(ASource.Right) - 1, APicture.Width());
+  const int maxY = PixelIndex(std::ceil(ASource.Bottom) - 1, APicture.Height());
   for (int y = 0; y < ADest.Height(); ++y) {
     // Pixel centres map to pixel centres, as a filtering canvas does.
     const double fy = ASource.Top + (y + 0.5) * sy - 0.5;
-    const int y0 = static_cast<int>(std::floor(fy));
-    const double ty = fy - y0;
+    const int y0 = PixelIndex(fy, APicture.Height());
+    const double ty = Fraction(fy);
     for (int x = 0; x < ADest.Width(); ++x) {
       const double fx = ASource.Left + (x + 0.5) * sx - 0.5;
-      const int x0 = static_cast<int>(std::floor(fx));
-      const double tx = fx - x0;
-      // Clamp to the source part's edge pixels so that its border is not blended with the
-      // transparent outside.
+      const int x0 = PixelIndex(fx, APicture.Width());
+      const double tx = Fraction(fx);
       auto at = [&](int AX, int AY) {
-        const int minX = static_cast<int>(std::floor(ASource.Left));
-        const int minY = static_cast<int>(std::floor(ASource.Top));
-        const int maxX = static_cast<int>(std::ceil(ASource.Right)) - 1;
-        const int maxY = static_cast<int>(std::ceil(ASource.Bottom)) - 1;
         AX = AX < minX ? minX : (AX > maxX ? maxX : AX);
         AY = AY < minY ? minY : (AY > maxY ? maxY : AY);
         return SampleOrClear(APicture, AX, AY);

@@ -12,6 +12,10 @@
 
 namespace kovra {
 
+// The most pixels a slice may have: a full-HD screen's. A button's size comes from a stored
+// form, and a larger one is taken for a garbled form rather than cut.
+inline constexpr double KXMaxSlicePixels = 1920.0 * 1080.0;
+
 class TKXStream : public vcl::TComponent {
  public:
   explicit TKXStream(vcl::TComponent* AOwner = nullptr, bool ADesigning = false);

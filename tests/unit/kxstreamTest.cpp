@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "platform/vg/vgShapes.h"
@@ -68,17 +69,23 @@ TEST(kxstream, WhatIsNotCut) {
     float Width, Height;
     bool Nested;
     bool Bound;
+    float BoundWidth = 100;
   };
   const Case cases[] = {
       {"a button one pixel wide", 1, 10, false, true},
       {"a button one pixel high", 20, 1, false, true},
       {"a button inside a child of the bound object", 20, 10, true, true},
       {"no bound object", 20, 10, false, false},
+      // Sizes a stored form may hold but no skin can.
+      {"a button larger than a screen", 1921, 1080, false, true},
+      {"a button wider than an int", 1e30f, 10, false, true},
+      {"a button higher than an int", 20, 3e9f, false, true},
+      {"a bound object too narrow to scale the panel to", 20, 10, false, true, 1e-39f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     TvgLayout bound;
-    bound.SetBounds(0, 0, 100, 60);
+    bound.SetBounds(0, 0, c.BoundWidth, 60);
     vg::TvgObject* parent = &bound;
     if (c.Nested) parent = bound.Add<TvgLayout>();
     auto* button = parent->Add<TvgBitmapStateButton>();
@@ -90,6 +97,19 @@ TEST(kxstream, WhatIsNotCut) {
     stream.SetActiveKX(false);
     EXPECT_EQ(button->Bitmap.Width(), 3);
     EXPECT_TRUE(AllPixels(button->Bitmap, Blue));
+  }
+}
+
+TEST(kxstream, SourcePartThatIsNoPlaceInThePictureDrawsNothingOfIt) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const vg::TvgRect sources[] = {
+      {1e30f, 1e30f, 2e30f, 2e30f}, {-2e30f, -2e30f, -1e30f, -1e30f}, {0, 0, inf, inf}, {nan, nan, nan, nan}};
+  for (const vg::TvgRect& source : sources) {
+    SCOPED_TRACE(testing::Message() << source.Left << ", " << source.Right);
+    TvgBitmap dest(4, 3);
+    kovra::StretchDrawBitmap(Panel(10, 10, 0, 0, 10, 10, Red), source, dest);
+    EXPECT_TRUE(AllPixels(dest, 0));
   }
 }
 
