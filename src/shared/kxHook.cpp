@@ -1,5 +1,9 @@
 #include "shared/kxHook.h"
 
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+
 #include "platform/os/Debug.h"
 #include "platform/os/Files.h"
 #ifdef _WIN32
@@ -79,6 +83,28 @@ int32_t ReleaseState(uintptr_t AMessage) {
 
 }  // namespace
 
+struct TkxHook::TDataEventWorker {
+  std::mutex Lock;
+  std::condition_variable Wake;
+  bool GlobalEvent = false;      // stop
+  bool GlobalDataEvent = false;  // items queued
+  std::vector<TRecordDataItem> RecordDataToProcessList;
+  TSynchronizeProc Synchronize;
+  // The hand-over the worker waits for, and whether it is inside the procedure right now.
+  std::shared_ptr<TSyncCall> Pending;
+  bool InSynchronize = false;
+};
+
+// One hand-over. The task holds it rather than the component, so the component can drop it:
+// a dropped task does nothing, and the worker stops waiting for it.
+struct TkxHook::TSyncCall {
+  std::mutex Lock;
+  std::condition_variable Changed;
+  TkxHook* Owner = nullptr;  // empty once dropped
+  std::thread::id RunningOn;  // the thread running the task, while it runs
+  bool Done = false;
+};
+
 os::ILibraryLoader* TkxHook::DefaultLibraryLoader() {
 #ifdef _WIN32
   return &os::Win32LibraryLoader();
@@ -93,7 +119,8 @@ TkxHook::TkxHook(vcl::TComponent* AOwner, os::ILibraryLoader* ALoader, os::IDial
     FDLLLoaded = true;
     ++Binding().Users;
   }
-  FIdThreadComponentDataEvent = std::thread([this] { WorkerLoop(); });
+  FWorker = std::make_shared<TDataEventWorker>();
+  FIdThreadComponentDataEvent = std::thread(&TkxHook::WorkerLoop, FWorker, this);
 }
 
 TkxHook::~TkxHook() {
@@ -114,12 +141,24 @@ TkxHook::~TkxHook() {
     }
     FDLLLoaded = false;
   }
+  std::shared_ptr<TSyncCall> pending;
+  bool inSynchronize = false;
   {
-    std::lock_guard lock(FWorkerLock);
-    FGlobalEvent = true;
+    std::lock_guard lock(FWorker->Lock);
+    FWorker->GlobalEvent = true;
+    pending = FWorker->Pending;
+    inSynchronize = FWorker->InSynchronize;
   }
-  FWorkerWake.notify_all();
-  if (FIdThreadComponentDataEvent.joinable()) FIdThreadComponentDataEvent.join();
+  FWorker->Wake.notify_all();
+  if (pending) DropSyncCall(*pending);
+  if (!FIdThreadComponentDataEvent.joinable()) return;
+  // A procedure that waits for the GUI thread returns only once this thread has served the
+  // task, which it cannot while it is here: that worker is let go, and ends on its own.
+  if (inSynchronize) {
+    FIdThreadComponentDataEvent.detach();
+  } else {
+    FIdThreadComponentDataEvent.join();
+  }
 }
 
 // ---- Hook slots --------------------------------------------------------------------------
@@ -287,41 +326,90 @@ void TkxHook::MouseFilter(uintptr_t AMessage, const TMSLLHOOKSTRUCT& AEvent, boo
 
 void TkxHook::QueueRecordData(TRecordDataItem AItem) {
   {
-    std::lock_guard lock(FWorkerLock);
-    FRecordDataToProcessList.push_back(AItem);
-    FGlobalDataEvent = true;
+    std::lock_guard lock(FWorker->Lock);
+    FWorker->RecordDataToProcessList.push_back(AItem);
+    FWorker->GlobalDataEvent = true;
   }
-  FWorkerWake.notify_all();
+  FWorker->Wake.notify_all();
 }
 
 void TkxHook::SetSynchronize(TSynchronizeProc ASynchronize) {
-  std::lock_guard lock(FWorkerLock);
-  FSynchronize = std::move(ASynchronize);
+  std::lock_guard lock(FWorker->Lock);
+  FWorker->Synchronize = std::move(ASynchronize);
 }
 
-void TkxHook::WorkerLoop() {
-  std::unique_lock lock(FWorkerLock);
+void TkxHook::WorkerLoop(const std::shared_ptr<TDataEventWorker>& AWorker, TkxHook* AOwner) {
+  TDataEventWorker& worker = *AWorker;
+  std::unique_lock lock(worker.Lock);
   for (;;) {
-    FWorkerWake.wait(lock, [this] { return FGlobalDataEvent || FGlobalEvent; });
-    if (FGlobalDataEvent && !FGlobalEvent) {
-      // Taken back at once, so one signal means one hand-over and the worker does not spin.
-      FGlobalDataEvent = false;
-      TSynchronizeProc synchronize = FSynchronize;
-      if (!synchronize) continue;
-      lock.unlock();
-      synchronize([this] { ProcessDataEvent(); });
-      lock.lock();
-      continue;
+    worker.Wake.wait(lock, [&] { return worker.GlobalDataEvent || worker.GlobalEvent; });
+    if (worker.GlobalEvent) return;
+    // Taken back at once, so one signal means one hand-over and the worker does not spin.
+    worker.GlobalDataEvent = false;
+    TSynchronizeProc synchronize = worker.Synchronize;
+    if (!synchronize) continue;
+    // Registered before the lock goes, so a destructor from now on finds the call to drop.
+    auto call = std::make_shared<TSyncCall>();
+    call->Owner = AOwner;
+    worker.Pending = call;
+    worker.InSynchronize = true;
+    lock.unlock();
+    try {
+      synchronize([call] { RunSyncCall(call); });
+    } catch (...) {
+      os::DebugOutput("kxHook: the synchronize procedure failed; the hand-over is dropped");
+      DropSyncCall(*call);
     }
-    if (FGlobalEvent) return;
+    lock.lock();
+    worker.InSynchronize = false;
+    lock.unlock();
+    {
+      std::unique_lock callLock(call->Lock);
+      call->Changed.wait(callLock, [&] { return call->Done || !call->Owner; });
+    }
+    lock.lock();
+    worker.Pending.reset();
   }
+}
+
+void TkxHook::RunSyncCall(const std::shared_ptr<TSyncCall>& ACall) {
+  TkxHook* owner;
+  {
+    std::lock_guard lock(ACall->Lock);
+    owner = ACall->Owner;
+    if (!owner) return;
+    ACall->RunningOn = std::this_thread::get_id();
+  }
+  try {
+    owner->ProcessDataEvent();
+  } catch (const std::exception& e) {
+    os::DebugOutput(std::string("kxHook: a recording handler raised an exception: ") + e.what());
+  } catch (...) {
+    os::DebugOutput("kxHook: a recording handler raised an exception");
+  }
+  {
+    std::lock_guard lock(ACall->Lock);
+    ACall->RunningOn = std::thread::id();
+    ACall->Done = true;
+  }
+  ACall->Changed.notify_all();
+}
+
+void TkxHook::DropSyncCall(TSyncCall& ACall) {
+  std::unique_lock lock(ACall.Lock);
+  ACall.Owner = nullptr;
+  ACall.Changed.notify_all();
+  // A task already running elsewhere finishes before its component goes; one running on this
+  // thread is the caller's own frame.
+  const auto self = std::this_thread::get_id();
+  ACall.Changed.wait(lock, [&] { return ACall.RunningOn == std::thread::id() || ACall.RunningOn == self; });
 }
 
 void TkxHook::ProcessDataEvent() {
   std::vector<TRecordDataItem> items;
   {
-    std::lock_guard lock(FWorkerLock);
-    items.swap(FRecordDataToProcessList);
+    std::lock_guard lock(FWorker->Lock);
+    items.swap(FWorker->RecordDataToProcessList);
   }
   for (const TRecordDataItem& item : items) {
     if (!item.Step) continue;

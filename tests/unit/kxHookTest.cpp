@@ -1,10 +1,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
-#include <future>
+#include <deque>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 
 #include "fakes/FakeDialogs.h"
 #include "fakes/FakeHookLibrary.h"
@@ -403,6 +406,59 @@ TEST_F(kxHookTest, KeyboardAllKeySeesEveryKeyAndNonZeroCodeIsIgnored) {
 
 // ---- Deferred delivery ---------------------------------------------------------------------
 
+// The GUI thread's queue as the worker reaches it through a synchronize procedure. A posting
+// procedure hands the task over and returns; a waiting one returns only once the GUI thread
+// has run the task. The test thread plays the GUI thread and runs the tasks.
+class TGuiQueue {
+ public:
+  TSynchronizeProc Procedure(bool AWaits) {
+    return [this, AWaits](std::function<void()> ATask) {
+      std::unique_lock guard(FLock);
+      auto done = std::make_shared<bool>(false);
+      FTasks.push_back({std::move(ATask), done});
+      FChanged.notify_all();
+      if (AWaits) FChanged.wait(guard, [&] { return *done; });
+      ++FReturned;
+      FChanged.notify_all();
+    };
+  }
+  // Runs what is queued on the calling thread, also what comes in meanwhile, until nothing has
+  // come for AQuiet; returns how many ran.
+  int Serve(std::chrono::milliseconds AQuiet) {
+    int ran = 0;
+    for (std::unique_lock guard(FLock); FChanged.wait_for(guard, AQuiet, [&] { return !FTasks.empty(); });) {
+      TTask task = std::move(FTasks.front());
+      FTasks.pop_front();
+      guard.unlock();
+      task.Run();
+      ++ran;
+      guard.lock();
+      *task.Done = true;
+      FChanged.notify_all();
+    }
+    return ran;
+  }
+  bool WaitForTasks(size_t ACount) {
+    std::unique_lock guard(FLock);
+    return FChanged.wait_for(guard, std::chrono::seconds(5), [&] { return FTasks.size() >= ACount; });
+  }
+  // Whether every procedure call has returned; waits up to 5 s for it.
+  bool WaitForReturns(int ACalls) {
+    std::unique_lock guard(FLock);
+    return FChanged.wait_for(guard, std::chrono::seconds(5), [&] { return FReturned >= ACalls; });
+  }
+
+ private:
+  struct TTask {
+    std::function<void()> Run;
+    std::shared_ptr<bool> Done;
+  };
+  std::mutex FLock;
+  std::condition_variable FChanged;
+  std::deque<TTask> FTasks;
+  int FReturned = 0;
+};
+
 TEST_F(kxHookTest, ProcessDataEventDeliversQueuedStepsOnTheSynchronizingThread) {
   TMacroKeyObject key;
   key.FMacroKey = {1, 1, 65, 0, 12.0, "A", "Down"};
@@ -431,43 +487,64 @@ TEST_F(kxHookTest, ProcessDataEventDeliversQueuedStepsOnTheSynchronizingThread) 
                    " " + std::to_string(X) + "," + std::to_string(Y) + " " + AText + AStateText);
   };
 
-  // The GUI thread's side of the hand-over: the worker queues the task and waits for it.
-  std::mutex lock;
-  std::condition_variable wake;
-  std::function<void()> pending;
-  FHook->SetSynchronize([&](const std::function<void()>& ATask) {
-    std::promise<void> done;
+  TGuiQueue gui;
+  for (bool waits : {false, true}) {
+    FHook->SetSynchronize(gui.Procedure(waits));
+    seen.clear();
+    FHook->QueueRecordData({recordkind::KeyboardStep, &key});
+    FHook->QueueRecordData({7, &key});                          // unknown kind: skipped
+    FHook->QueueRecordData({recordkind::KeyboardStep, nullptr});  // empty item: skipped
+    FHook->QueueRecordData({recordkind::MouseStep, &button});
+    ASSERT_TRUE(gui.WaitForTasks(1));
+    // The worker may have been woken before the last item was queued; whatever it hands over,
+    // every item is delivered once, in order.
+    EXPECT_GE(gui.Serve(std::chrono::milliseconds(200)), 1) << waits;
+    EXPECT_THAT(seen, ElementsAre("key 1 65 1 0 12 A Down", "mouse 1 4 0 300,400 Backward(Mouse) Up")) << waits;
+  }
+}
+
+// The GUI thread destroys the component while the worker waits for a hand-over it has not
+// served: destruction returns, and the task, served afterwards, delivers nothing.
+TEST_F(kxHookTest, DestructionDropsAHandOverTheGuiThreadHasNotServed) {
+  TMacroKeyObject key;
+  key.FMacroKey = {1, 1, 65, 0, 0.0, "A", "Down"};
+  for (bool waits : {false, true}) {
+    TGuiQueue gui;
+    auto hook = std::make_unique<TkxHook>(nullptr, &FLibrary, &FDialogs, kFolder);
+    int delivered = 0;
+    hook->OnRecordKeyboardMacroKey = [&](int32_t, int32_t, int32_t, int32_t, double, const std::string&,
+                                         const std::string&, TMacroKeyList&) { ++delivered; };
+    hook->SetSynchronize(gui.Procedure(waits));
+    hook->QueueRecordData({recordkind::KeyboardStep, &key});
+    ASSERT_TRUE(gui.WaitForTasks(1)) << waits;
+
+    // Should the destruction wait for the worker, the watchdog serves the queue from its own
+    // thread after a while so that the run fails instead of hanging.
+    std::mutex lock;
+    std::condition_variable finished;
+    bool done = false;
+    bool watchdogFired = false;
+    std::thread watchdog([&] {
+      std::unique_lock guard(lock);
+      if (finished.wait_for(guard, std::chrono::seconds(20), [&] { return done; })) return;
+      watchdogFired = true;
+      guard.unlock();
+      gui.Serve(std::chrono::milliseconds(0));
+    });
+    hook.reset();
     {
       std::lock_guard guard(lock);
-      pending = [&] {
-        ATask();
-        done.set_value();
-      };
+      done = true;
     }
-    wake.notify_all();
-    done.get_future().wait();
-  });
+    finished.notify_all();
+    watchdog.join();
+    EXPECT_FALSE(watchdogFired) << waits;
 
-  FHook->QueueRecordData({recordkind::KeyboardStep, &key});
-  FHook->QueueRecordData({7, &key});                          // unknown kind: skipped
-  FHook->QueueRecordData({recordkind::KeyboardStep, nullptr});  // empty item: skipped
-  FHook->QueueRecordData({recordkind::MouseStep, &button});
-  {
-    std::unique_lock guard(lock);
-    ASSERT_TRUE(wake.wait_for(guard, std::chrono::seconds(5), [&] { return bool(pending); }));
+    EXPECT_EQ(gui.Serve(std::chrono::milliseconds(0)), watchdogFired ? 0 : 1) << waits;
+    EXPECT_EQ(delivered, 0) << waits;
+    // A worker let go inside a waiting procedure leaves it once the task has been served.
+    EXPECT_TRUE(gui.WaitForReturns(1)) << waits;
   }
-  // The worker may have been woken before the last item was queued; whatever it hands over,
-  // every item is delivered once, in order.
-  for (;;) {
-    std::function<void()> task;
-    {
-      std::unique_lock guard(lock);
-      if (!wake.wait_for(guard, std::chrono::milliseconds(200), [&] { return bool(pending); })) break;
-      task = std::exchange(pending, nullptr);
-    }
-    task();
-  }
-  EXPECT_THAT(seen, ElementsAre("key 1 65 1 0 12 A Down", "mouse 1 4 0 300,400 Backward(Mouse) Up"));
 }
 
 }  // namespace
