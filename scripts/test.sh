@@ -14,6 +14,9 @@ cmake --preset linux >/dev/null
 cmake --build --preset linux -j "$jobs"
 ctest --preset linux -j "$jobs"
 
+echo "== native: fuzzers of the readers of outside data, a bounded run each from the seeds"
+bash scripts/fuzz.sh 4000 --fresh
+
 echo "== native: benchmarks build"
 cmake --preset linux-bench >/dev/null
 cmake --build --preset linux-bench -j "$jobs"
