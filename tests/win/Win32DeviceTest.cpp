@@ -2,9 +2,14 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <future>
 #include <string>
+#include <thread>
 
+#include "device/kxDeviceHost.h"
+#include "device/kxStdCmd.h"
+#include "fakes/FakeDevice.h"
 #include "platform/os/win32/Win32Device.h"
 
 namespace {
@@ -92,6 +97,60 @@ TEST(Win32DeviceTest, RegistersAWindowForInterfaceBroadcasts) {
   notifications.Unregister(registration);
   EXPECT_EQ(notifications.RegisterInterfaceClass(reinterpret_cast<uintptr_t>(window), "bad"), 0u);
   DestroyWindow(window);
+}
+
+std::atomic<bool> gStopping{false};
+std::atomic<int> gHookCallsWhileStopping{0};
+
+LRESULT CALLBACK CountF24WhileStopping(int ACode, WPARAM AWParam, LPARAM ALParam) {
+  if (ACode == HC_ACTION && reinterpret_cast<const KBDLLHOOKSTRUCT*>(ALParam)->vkCode == VK_F24 && gStopping)
+    ++gHookCallsWhileStopping;
+  return CallNextHookEx(nullptr, ACode, AWParam, ALParam);
+}
+
+// The read loop is stopped on the thread that owns the low-level hooks. While a driver takes
+// its time over the cancel, the stop waits through the platform's pump: keys typed meanwhile
+// still reach the hook, and messages posted to the thread stay queued.
+TEST(Win32DeviceTest, ReaderStopKeepsAnsweringLowLevelHooks) {
+  fakes::FakeDeviceIo io;
+  fakes::FakeDeviceSetup setup;
+  fakes::FakeDeviceNotifications notifications;
+  fakes::FakeDeviceEventHost host;
+  io.AddDevice("\\\\.\\usbzqhm00001");  // the driver's default name: no config.ini in that folder
+  const kovra::TDeviceServices platform = kovra::PlatformDeviceServices();
+  ASSERT_NE(platform.Pump, nullptr);
+  kovra::TkxSTDCommand cmd(nullptr, {io, setup, notifications, host, platform.Pump}, "C:\\kovra-no-such-folder\\");
+  const uint8_t init[1] = {1};
+  cmd.SetDeviceInitData(init, 1, 1, 2, 8, 8);
+  cmd.StartMonitorDevice();
+  ASSERT_TRUE(cmd.Active());
+  ASSERT_TRUE(io.WaitForReads(1));
+
+  HHOOK hook = SetWindowsHookExW(WH_KEYBOARD_LL, CountF24WhileStopping, GetModuleHandleW(nullptr), 0);
+  ASSERT_NE(hook, nullptr);
+  constexpr UINT PostedProbe = WM_APP + 7;
+  PostThreadMessageW(GetCurrentThreadId(), PostedProbe, 3, 0);
+  gHookCallsWhileStopping = 0;
+  io.HoldCancels(true);
+  std::thread typist([&] {
+    io.WaitForCancels(1);
+    keybd_event(VK_F24, 0, 0, 0);
+    keybd_event(VK_F24, 0, KEYEVENTF_KEYUP, 0);
+    // The driver lets the read go once the hook has seen both, or after the system's patience.
+    for (int i = 0; i < 500 && gHookCallsWhileStopping < 2; ++i) Sleep(10);
+    io.HoldCancels(false);
+  });
+  gStopping = true;
+  cmd.StopMonitorDevice();
+  gStopping = false;
+  typist.join();
+  UnhookWindowsHookEx(hook);
+
+  EXPECT_EQ(gHookCallsWhileStopping, 2);
+  EXPECT_FALSE(cmd.Active());
+  EXPECT_EQ(io.OpenHandles(), 0);
+  MSG msg;
+  EXPECT_TRUE(PeekMessageW(&msg, nullptr, PostedProbe, PostedProbe, PM_REMOVE));
 }
 
 }  // namespace
