@@ -64,6 +64,7 @@ void TKeyMappingExecutor::Execute(uintptr_t AWParam, intptr_t ALParam) {
   FAbortMacro = false;
   if (FStopped) return;
   if (AWParam < static_cast<uintptr_t>(ButtonIndexFirst) || AWParam > static_cast<uintptr_t>(ButtonIndexLast)) return;
+  if (TakesOver && !TakesOver(AWParam)) return;
 
   // A snapshot: a profile reload dispatched by one of the pumps below must not change what this
   // message carries out.
@@ -310,8 +311,11 @@ void TKeyMappingExecutor::Press(const THeldInput& AInput, os::TPoint APos, THeld
 
 void TKeyMappingExecutor::Release(const THeldInput& AInput, os::TPoint APos, THeldList* ARun) {
   auto held = std::find_if(FHeld.begin(), FHeld.end(), [&](const THeldInput& h) { return h.SameAs(AInput); });
-  Send(AInput, false, APos);
+  // A key comes up the way it went down: a reload may have changed the extended flag of the
+  // function that releases it, and the system tells an extended key from a plain one.
+  const THeldInput sent = held != FHeld.end() ? *held : AInput;
   if (held != FHeld.end()) FHeld.erase(held);
+  Send(sent, false, APos);
   if (ARun) {
     auto it = std::find_if(ARun->begin(), ARun->end(), [&](const THeldInput& h) { return h.SameAs(AInput); });
     if (it != ARun->end()) ARun->erase(it);

@@ -58,6 +58,9 @@ class TKeyMappingExecutor {
 
   // The HID-code look-up; the key table's by default. Tests may put their own.
   THIDLookup HIDLookup;
+  // Asked after the entry pump, which may have dispatched a profile reload: whether the button's
+  // events are still the monitor's to carry out. None: always.
+  std::function<bool(uintptr_t AButton)> TakesOver;
 
  private:
   // One key or mouse button the executor holds down. Keys are told apart by virtual-key code

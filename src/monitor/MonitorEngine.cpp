@@ -67,23 +67,38 @@ TMonitorEngine::TMonitorEngine(const TMouseProfileInfoEx& AProfile, os::IInput& 
     : FProfile(AProfile),
       FExecutor(AProfile, AInput, AShell, APump, bAbortMacro),
       FPostKeyMapping(std::move(APostKeyMapping)),
-      FDebugOutput(std::move(ADebugOutput)) {}
+      FDebugOutput(std::move(ADebugOutput)) {
+  // A reload that gives a button back its native click while its event waits (or while the
+  // executor's entry pump runs) makes the event stale: the system gets that button's events
+  // itself now, and what the old function held was let go on reload.
+  FExecutor.TakesOver = [this](uintptr_t AButton) {
+    return AButton < 32 && (FTakenOver & ButtonBit(static_cast<TMouseButtons>(AButton))) != 0;
+  };
+}
 
 void TMonitorEngine::SetUpHooks(TkxHook& AHook) {
   AHook.StopHookMouse();
   AHook.RemoveAllMouseHookObject();
-  auto mouse = BuildMouseFilters(FProfile);
-  for (auto& object : mouse) {
-    // A button given back its native click is no longer reported: forget a press of it that
-    // was swallowed, so that a later release is judged by what the system saw.
-    if (object->FMouseHookDetail.ModifiedFunction != BUTTON_NONE)
-      FSwallowedDown &= ~ButtonBit(object->FMouseHookDetail.MouseButton);
+  FTakenOver = ButtonBit(BUTTONX1);
+  for (auto& object : BuildMouseFilters(FProfile)) {
+    const TMouseHookDetail& detail = object->FMouseHookDetail;
+    if (detail.ModifiedFunction == BUTTON_NONE) {
+      FTakenOver |= ButtonBit(detail.MouseButton);
+    } else {
+      // A button given back its native click is no longer reported: forget a press of it that
+      // was swallowed, so that a later release is judged by what the system saw.
+      FSwallowedDown &= ~ButtonBit(detail.MouseButton);
+    }
     AHook.AddMouseHookObject(std::move(object));
   }
   AHook.StartHookMouse();
 
   AHook.StopHookKeyboard();
   AHook.RemoveAllKeyboardHookObject();
+  // Only a physical F13 and F15 make the chord: a function that types them (a single key, a
+  // combination) reaches the system like any other key, and cannot set off the chord again
+  // and again.
+  AHook.IgnoreInjectedKeys = true;
   for (auto& object : BuildChordFilters()) AHook.AddKeyboardHookObject(std::move(object));
   AHook.StartHookKeyboard();
 }

@@ -91,6 +91,8 @@ class TMonitorEngine {
   bool FStopped = false;
   // Physical buttons 1..5 whose press the hook swallowed and whose release has not come yet.
   uint32_t FSwallowedDown = 0;
+  // Buttons the filters take over (by bit of their index); the chord is always the monitor's.
+  uint32_t FTakenOver = 0;
 };
 
 }  // namespace kovra

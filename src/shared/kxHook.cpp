@@ -250,6 +250,7 @@ void TkxHook::KeyboardFilter(int32_t ACode, const TKBDLLHOOKSTRUCT& AEvent, bool
   const int32_t extended = static_cast<int32_t>(AEvent.flags & kbdflags::Extended);
   if (OnHookKeyboardAllKey) OnHookKeyboardAllKey(key, state, extended, ABlocked, AEvent.scanCode);
   if (!OnHookKeyboardKey) return;
+  if (IgnoreInjectedKeys && (AEvent.flags & kbdflags::Injected) != 0) return;
   for (const auto& item : FKeyboardHookObjectList) {
     const TKeyBoardHookDetail& d = item.Object->FKeyBoardHookDetail;
     if (d.KeyboardVKKey == -1) return;

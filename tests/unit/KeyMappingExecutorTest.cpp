@@ -334,6 +334,16 @@ TEST_F(KeyMappingExecutorTest, RunningMessageKeepsItsSnapshotOfTheProfile) {
             (Lines{"key 162 down", "key 67 down", "wait 20", "wait 20", "key 67 up", "wait 20", "wait 20", "key 162 up"}));
 }
 
+// The system tells an extended key from a plain one; a reload between the press and the release
+// may change the flag the function stores, but the key comes up as it went down.
+TEST_F(KeyMappingExecutorTest, AKeyComesUpTheWayItWentDown) {
+  SetSingleKey(4, 124, 1);
+  EXPECT_EQ(Run(4, Pressed), (Lines{"key 124 ext down"}));
+  SetSingleKey(4, 124, 0);
+  EXPECT_EQ(Run(4, Released), (Lines{"key 124 ext up"}));
+  EXPECT_FALSE(Executor.IsHolding());
+}
+
 TEST_F(KeyMappingExecutorTest, ReleaseHeldLetsGoOfEverythingNewestFirst) {
   SetMouseAction(1, kovra::MouseAction::LeftClick);
   SetSingleKey(5, 91, 1);

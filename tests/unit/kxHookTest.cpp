@@ -388,6 +388,19 @@ TEST_F(kxHookTest, KeyboardFilterMatchesFirstObjectAndHonoursBlock) {
   }
 }
 
+// An owner that synthesises the keys it filters can leave injected ones alone: they pass
+// untouched and unreported, while the physical key is still filtered.
+TEST_F(kxHookTest, InjectedKeysCanBeLeftToTheSystem) {
+  AddKeyObject(*FHook, 124, 0, 0, 1);
+  RecordKeys(true);
+  FHook->IgnoreInjectedKeys = true;
+  FHook->StartHookKeyboard();
+  EXPECT_FALSE(FLibrary.SendKey(KeyEvent(124, kbdflags::Injected)));
+  EXPECT_TRUE(FKeysSeen.empty());
+  EXPECT_TRUE(FLibrary.SendKey(KeyEvent(124)));
+  EXPECT_EQ(FKeysSeen.size(), 1u);
+}
+
 TEST_F(kxHookTest, KeyboardAllKeySeesEveryKeyAndNonZeroCodeIsIgnored) {
   std::vector<int32_t> all;
   FHook->OnHookKeyboardAllKey = [&](int32_t AKey, int32_t AState, int32_t, bool&, uint32_t) {
