@@ -65,8 +65,10 @@ uintptr_t TWidgetSetDeviceHost::StartTimer(uint32_t AInterval, std::function<voi
 
 void TWidgetSetDeviceHost::StopTimer(uintptr_t ATimer) { vcl::WidgetSet().StopTimer(ATimer); }
 
+// The program's error report, as for an exception in any other message handler; it writes the
+// debug output too.
 void TWidgetSetDeviceHost::HandleException(const std::string& AMessage) {
-  os::DebugOutput("device-change handler: " + AMessage);
+  vcl::Application.ShowException("device-change handler: " + AMessage);
 }
 
 IDeviceEventHost& DeviceEventHost() {

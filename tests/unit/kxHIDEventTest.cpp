@@ -144,6 +144,17 @@ TEST(HIDEventOnFrameworkTest, PostedChangeAndStartTickArriveThroughTheLoop) {
     EXPECT_EQ(ws.Send(event.WindowHandle(), os::DeviceChangeMessage, os::DeviceEvent::Arrival,
                       reinterpret_cast<intptr_t>(&header)), 1);
     EXPECT_EQ(arrivals, 2);
+
+    // A handler that raises is reported through the program's error report, and the window
+    // procedure still answers.
+    std::vector<std::string> reports;
+    vcl::Application.OnException = [&](const std::string& AText) { reports.push_back(AText); };
+    event.OnDeviceArrival = [](vcl::TComponent*) { throw std::runtime_error("no such device"); };
+    EXPECT_EQ(ws.Send(event.WindowHandle(), os::DeviceChangeMessage, os::DeviceEvent::Arrival,
+                      reinterpret_cast<intptr_t>(&header)), 1);
+    vcl::Application.OnException = nullptr;
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("no such device"), std::string::npos);
   }
   EXPECT_TRUE(ws.Windows().empty());
   EXPECT_EQ(ws.ActiveTimers(), 0u);
