@@ -15,6 +15,18 @@
 namespace kovra {
 namespace {
 
+// The device link lets no failure out to its callers, but says what it swallowed. Called from
+// inside a catch block.
+void ReportSwallowed(const char* AWhere) {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    os::DebugOutput(std::string("kxSTDCommand: ") + AWhere + ": " + e.what());
+  } catch (...) {
+    os::DebugOutput(std::string("kxSTDCommand: ") + AWhere + ": unknown exception");
+  }
+}
+
 const char* const DefaultDriverName = "usbzqhm00001";
 const char* const DevicePathPrefix = "\\\\.\\";
 // How often a stop repeats its cancel while a reader is still on its way into a request.
@@ -146,6 +158,7 @@ bool TkxSTDCommand::IsDeviceExist() {
     CloseWriteSide();
     return true;
   } catch (...) {
+    ReportSwallowed("IsDeviceExist");
     return false;
   }
 }
@@ -158,6 +171,7 @@ uint32_t TkxSTDCommand::DeviceRW(void* ABuffer, int32_t ACount, uint32_t AIoCont
   try {
     result = FServices.Io.Control(FHidOverlappedWrite, AIoControlCode, ABuffer, static_cast<uint32_t>(ACount));
   } catch (...) {
+    ReportSwallowed("DeviceRW");
   }
   CloseWriteSide();
   return result;
@@ -368,6 +382,7 @@ void TkxSTDCommand::DeviceRemoval(vcl::TComponent* ASender) {
     CloseReadSide();
     FActive = false;
   } catch (...) {
+    ReportSwallowed("device removal");
   }
   RestartTimer();
 }
