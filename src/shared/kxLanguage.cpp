@@ -16,6 +16,11 @@ std::unique_ptr<TLocaleTable> LangIDTable;
 std::unique_ptr<TLocaleTable> ShortIDTable;
 std::unique_ptr<TLocaleTable> NativeNameTable;
 
+namespace {
+// Language components alive: the locale tables belong to all of them together.
+int LocaleTableUsers = 0;
+}  // namespace
+
 const char* const kxFixedTexts[10] = {"Down",          "Up",
                                       "ms",            "Mouse Click",
                                       "Mouse Right Click", "Mouse Middle Click",
@@ -73,10 +78,14 @@ const TLanguagePair* TLocaleTable::Find(const std::string& AKey) const {
 TkxLanguage::TkxLanguage(vcl::TComponent* AOwner, const TkxLanguageEnv& AEnv)
     : vg::TvgLang(AOwner), FLocales(AEnv.Locales ? AEnv.Locales : &os::SystemLocales()), FDesigning(AEnv.Designing) {
   ConnectScenes();
-  LangIDTable = std::make_unique<TLocaleTable>();
-  ShortIDTable = std::make_unique<TLocaleTable>();
-  NativeNameTable = std::make_unique<TLocaleTable>();
-  if (!FDesigning) EnumerateLocales();
+  // One set of locale tables for the process: a second component (a dialog's, the translation
+  // editor's) reads the tables the first one made instead of replacing them under it.
+  if (LocaleTableUsers++ == 0 || !LangIDTable) {
+    LangIDTable = std::make_unique<TLocaleTable>();
+    ShortIDTable = std::make_unique<TLocaleTable>();
+    NativeNameTable = std::make_unique<TLocaleTable>();
+  }
+  if (!FDesigning && LangIDTable->Count() == 0) EnumerateLocales();
 
   FTranslatePropertyList = {"Caption", "Hint"};
   FTranslateSpecialClassList = {"TMenuItem",  "TTabControl", "TTabSheet",   "TListView",
@@ -98,8 +107,11 @@ TkxLanguage::TkxLanguage(vcl::TComponent* AOwner, const TkxLanguageEnv& AEnv)
 }
 
 TkxLanguage::~TkxLanguage() {
-  LangIDTable.reset();
-  ShortIDTable.reset();
+  // The last component takes two tables with it; the native names stay for the process.
+  if (--LocaleTableUsers == 0) {
+    LangIDTable.reset();
+    ShortIDTable.reset();
+  }
   if (FRegisteredForm) {
     --kxParentFormCount;
     // The form goes with its language component; a later pass must not visit it.

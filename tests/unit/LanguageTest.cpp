@@ -351,6 +351,21 @@ TEST_F(LanguageTest, LocaleTablesComeFromTheSystemsLocales) {
   EXPECT_EQ(designing.GetLanguageLongNameByLangID("0409"), "");
 }
 
+// A second component (a dialog's, the translation editor's) shares the tables: making it does not
+// swap them, and destroying it does not empty what the first one reads.
+TEST_F(LanguageTest, ASecondComponentSharesTheLocaleTables) {
+  auto first = Make();
+  const kovra::TLocaleTable* before = kovra::LangIDTable.get();
+  {
+    auto second = Make();
+    EXPECT_EQ(kovra::LangIDTable.get(), before);
+    EXPECT_EQ(kovra::LangIDTable->Count(), 5u);
+  }
+  ASSERT_EQ(kovra::LangIDTable.get(), before);
+  EXPECT_EQ(kovra::LangIDTable->Count(), 5u);
+  EXPECT_EQ(first->GetLanguageLongNameByLangID("0409"), "English (United States)");
+}
+
 TEST_F(LanguageTest, LoadsKxLocalFromItsFolderAndMapsIndices) {
   vg::TvgLang file;
   FillTwoLanguages(file);
