@@ -49,16 +49,6 @@ std::string* PropertyText(vcl::TComponent* AComponent, const std::string& AName)
   return nullptr;
 }
 
-// The scene kit draws its texts through the active language: hand it our translation routine
-// and lay its scenes out again after each change of language. Once per process.
-void ConnectScenes() {
-  static bool connected = false;
-  if (connected) return;
-  connected = true;
-  vg::SetSceneTranslator([](const std::string& AText) { return vg::Translate(AText); });
-  vg::AddLangListener([] { vg::RetranslateScenes(); });
-}
-
 bool IsSceneHost(const vcl::TComponent* AComponent) { return AComponent->ClassName() == "TvgScene"; }
 bool IsApplication(const vcl::TComponent* AComponent) { return AComponent->ClassName() == "TApplication"; }
 
@@ -77,7 +67,6 @@ const TLanguagePair* TLocaleTable::Find(const std::string& AKey) const {
 
 TkxLanguage::TkxLanguage(vcl::TComponent* AOwner, const TkxLanguageEnv& AEnv)
     : vg::TvgLang(AOwner), FLocales(AEnv.Locales ? AEnv.Locales : &os::SystemLocales()), FDesigning(AEnv.Designing) {
-  ConnectScenes();
   // One set of locale tables for the process: a second component (a dialog's, the translation
   // editor's) reads the tables the first one made instead of replacing them under it.
   if (LocaleTableUsers++ == 0 || !LangIDTable) {

@@ -15,6 +15,7 @@
 #include "platform/os/Types.h"
 #include "platform/vg/vgLang.h"
 #include "platform/vg/vgObject.h"
+#include "platform/vg/vgScene.h"
 #include "shared/kxLanguage.h"
 
 namespace {
@@ -364,6 +365,24 @@ TEST_F(LanguageTest, ASecondComponentSharesTheLocaleTables) {
   ASSERT_EQ(kovra::LangIDTable.get(), before);
   EXPECT_EQ(kovra::LangIDTable->Count(), 5u);
   EXPECT_EQ(first->GetLanguageLongNameByLangID("0409"), "English (United States)");
+}
+
+// A change of language reaches every scene once: each scene listens to the language itself.
+TEST_F(LanguageTest, EachSceneRetranslatesOncePerChange) {
+  struct TCountingRoot : vg::TvgVisualObject {
+    int Changes = 0;
+    void LanguageChanged() override { ++Changes; }
+  };
+  vg::TvgLang file;
+  FillTwoLanguages(file);
+  ASSERT_TRUE(file.SaveToFile(Temp.Folder() + kovra::kxLanguageFileName));
+  auto lang = Make();
+  vg::TvgScene scene;
+  auto* root = scene.CreateRoot<TCountingRoot>();
+  lang->SetLang("0804");
+  EXPECT_EQ(root->Changes, 1);
+  lang->SetLang("0404");
+  EXPECT_EQ(root->Changes, 2);
 }
 
 TEST_F(LanguageTest, LoadsKxLocalFromItsFolderAndMapsIndices) {
