@@ -133,6 +133,9 @@ std::unique_ptr<Brush> MakeBrush(const TvgBrush& ABrush, const TvgRect& ARect, f
 
 bool InitGdiPlus() {
   static bool ok = [] {
+    // GDI+ is bound on its first call (see the platform's build): a system without it gets no
+    // drawing instead of a fault at that call.
+    if (!LoadLibraryW(L"gdiplus.dll")) return false;
     GdiplusStartupInput input;
     ULONG_PTR token = 0;
     // Never shut down: pictures and canvases may live until the process ends.
@@ -710,6 +713,7 @@ const FontFamily* TvgGdiPlusCanvas::Family(const std::string& AName) {
 }
 
 std::string TvgGdiPlusCanvas::ResolvedFamily(const std::string& AName) {
+  if (!FGraphics) return {};
   const FontFamily* f = Family(AName);
   WCHAR name[LF_FACESIZE] = {};
   if (!f || f->GetFamilyName(name) != Ok) return {};
