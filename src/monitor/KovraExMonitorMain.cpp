@@ -73,12 +73,6 @@ TKovraMonitorMainForm::TKovraMonitorMainForm(vcl::TComponent* AOwner, TMonitorEn
       [this](uintptr_t AButton, intptr_t AState) { PostMessage(WM_KEYMAPPING, AButton, AState); },
       [this](const std::string& AText) { Debug(AText); });
 
-  const TMonitorAboutScene about = BuildMonitorAboutScene(*this, [this] { ButtonOKClick(this); });
-  vgResources1 = about.vgResources1;
-  vgScene1 = about.vgScene1;
-  ButtonOK = about.ButtonOK;
-  LabelVersion = about.LabelVersion;
-
   SetMessageHandler(WM_PROFILECHANGED, [this](vcl::TMessage& AMessage) { WMProfileChanged(AMessage); });
   SetMessageHandler(WM_LANGUAGECHANGED, [this](vcl::TMessage& AMessage) { WMLanguageChanged(AMessage); });
   SetMessageHandler(WM_KEYMAPPING, [this](vcl::TMessage& AMessage) { WMKeyMapping(AMessage); });
@@ -105,11 +99,6 @@ void TKovraMonitorMainForm::Debug(const std::string& AText) {
 void TKovraMonitorMainForm::ReportError(const std::string& AText) { vcl::Application.ShowException(AText); }
 
 void TKovraMonitorMainForm::FormCreate(vcl::TComponent*) {
-  if (FEnv.CreateSceneHost) {
-    FSceneHost = FEnv.CreateSceneHost(*vgScene1, *this);
-    // What was invalidated before the window existed was never asked for.
-    vgScene1->InvalidateAll();
-  }
   FSelfCanClose = false;
   TrayIcon1->SetVisible(true);
   ApplyMonitorLanguage();
@@ -176,7 +165,22 @@ void TKovraMonitorMainForm::ApplyMonitorLanguage() {
 
 void TKovraMonitorMainForm::ButtonOKClick(vcl::TComponent*) { Hide(); }
 
+void TKovraMonitorMainForm::CreateAboutBox() {
+  if (vgScene1) return;
+  const TMonitorAboutScene about = BuildMonitorAboutScene(*this, [this] { ButtonOKClick(this); });
+  vgResources1 = about.vgResources1;
+  vgScene1 = about.vgScene1;
+  ButtonOK = about.ButtonOK;
+  LabelVersion = about.LabelVersion;
+  if (FEnv.CreateSceneHost) {
+    FSceneHost = FEnv.CreateSceneHost(*vgScene1, *this);
+    // What was invalidated before the host existed was never asked for.
+    vgScene1->InvalidateAll();
+  }
+}
+
 void TKovraMonitorMainForm::About1Click(vcl::TComponent*) {
+  CreateAboutBox();
   Show();
   FEnv.Pump->ProcessMessages();
   FEnv.Pump->Wait(AboutRaiseDelayMs);

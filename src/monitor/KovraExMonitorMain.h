@@ -80,8 +80,8 @@ struct TMonitorEnv {
   // The device services for the device-change notifier and the device link; nullptr: the form
   // has neither (tests).
   const TDeviceServices* Devices = nullptr;
-  // The window that shows the about box's scene, made once the form's window exists; none:
-  // the scene is built but nothing shows it (tests that do not look at it).
+  // The window that shows the about box's scene, made with the scene when the box is first
+  // shown; none: the scene is built but nothing shows it (tests that do not look at it).
   std::function<std::unique_ptr<vg::TvgSceneHost>(vg::TvgScene& AScene, vcl::TForm& AForm)> CreateSceneHost;
   // Debug output; none: the system's.
   std::function<void(const std::string&)> DebugOutput;
@@ -102,7 +102,7 @@ class TKovraMonitorMainForm : public vcl::TForm {
   TkxHIDEvent* kxHIDEvent1 = nullptr;
   TkxSTDCommand* kxSTDCommand1 = nullptr;
   TkxHook* kxHook1 = nullptr;
-  // The about box's content.
+  // The about box's content, built when the box is first shown (nullptr until then).
   vg::TvgResources* vgResources1 = nullptr;
   vg::TvgScene* vgScene1 = nullptr;
   vg::TvgButton* ButtonOK = nullptr;
@@ -135,6 +135,9 @@ class TKovraMonitorMainForm : public vcl::TForm {
   void WMLanguageChanged(vcl::TMessage& AMessage);
   void WMKeyMapping(vcl::TMessage& AMessage);
   void WMSysCommand(vcl::TMessage& AMessage);
+  // Builds the about box's scene and its window host, once. The tray program does without them
+  // until then: the drawing library, the fonts and the surfaces stay unloaded.
+  void CreateAboutBox();
   void Debug(const std::string& AText);
   // The program's error report (the application's), for what the user should hear of.
   void ReportError(const std::string& AText);

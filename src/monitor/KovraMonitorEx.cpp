@@ -10,7 +10,6 @@
 #include "platform/os/Mutex.h"
 #include "platform/os/win32/Win32Services.h"
 #include "platform/vcl/Forms.h"
-#include "platform/vg/win32/vgGdiPlusCanvas.h"
 #include "platform/vg/win32/vgSceneWindow.h"
 #include "shared/DMUnit.h"
 
@@ -21,7 +20,7 @@ int main() {
   // Two starts at the same moment: the one that did not create the mutex leaves.
   if (mutex && mutex->AlreadyExisted()) return 0;
 
-  vg::InitGdiPlus();
+  // GDI+ starts with the about box's first showing (the canvas starts it): the tray needs none.
   vcl::Application.Initialize();
   vcl::Application.MainFormOnTaskBar = false;
   vcl::Application.ShowMainForm = false;

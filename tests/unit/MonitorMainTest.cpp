@@ -547,13 +547,19 @@ TEST_F(MonitorMainTest, AboutBoxIsACentredFramedWindowWithMinimiseOnly) {
   EXPECT_EQ(window->Params.Bounds.Width, 482);
   EXPECT_EQ(window->Params.Bounds.Height, 249);
   EXPECT_FALSE(form.Visible()) << "the monitor starts without a visible window";
+  // The tray program carries no scene and no window host for it until About is chosen.
+  EXPECT_EQ(form.vgScene1, nullptr);
+  EXPECT_EQ(form.SceneHost(), nullptr);
+  form.About1->Click();
   ASSERT_NE(form.SceneHost(), nullptr);
+  ASSERT_NE(form.vgScene1, nullptr);
   EXPECT_EQ(form.vgScene1->Width(), 482);
   EXPECT_EQ(form.vgScene1->Height(), 249);
 }
 
 TEST_F(MonitorMainTest, AboutSceneHoldsItsPartsWithinTheClientArea) {
   auto& form = Start();
+  form.About1->Click();
   form.vgScene1->Layout();
   vg::TvgObject* root = form.vgScene1->Root();
   const vg::TvgRect client = vg::TvgRect::FromSize(0, 0, 482, 249);
@@ -586,8 +592,8 @@ TEST_F(MonitorMainTest, AboutSceneHoldsItsPartsWithinTheClientArea) {
 
 TEST_F(MonitorMainTest, OKHidesTheBoxAndTheMonitorKeepsRunning) {
   auto& form = Start();
-  form.vgScene1->Layout();
   form.About1->Click();
+  form.vgScene1->Layout();
   ASSERT_TRUE(form.Visible());
   EXPECT_EQ(FPump.PumpCount, 1);
   fakes::ClickAt(*form.vgScene1, form.ButtonOK);
@@ -616,6 +622,7 @@ TEST_F(MonitorMainTest, OKHidesTheBoxAndTheMonitorKeepsRunning) {
 
 TEST_F(MonitorMainTest, AboutTextsFollowTheLanguage) {
   auto& form = Start();
+  form.About1->Click();
   auto* host = static_cast<fakes::TFakeSceneHost*>(form.SceneHost());
   vg::TvgTestCanvas before;
   form.vgScene1->Paint(before);
@@ -643,6 +650,26 @@ TEST_F(MonitorMainTest, AboutTextsFollowTheLanguage) {
   vcl::Application.ProcessMessages();
   EXPECT_EQ(form.ButtonOK->TextObject()->DisplayText(), "OK");
   EXPECT_EQ(form.Caption(), "About Kovra Mouse Driver");
+}
+
+// The box is built on its first showing: in the language active by then, and only once.
+TEST_F(MonitorMainTest, AboutBoxBuiltLateSpeaksTheActiveLanguageAndStays) {
+  auto& form = Start();
+  auto table = std::make_shared<vg::TvgSortedStrings>();
+  table->SetValue("OK", "确定");
+  vg::ActivateLangTable(table);
+  form.PostMessage(WM_LANGUAGECHANGED);
+  vcl::Application.ProcessMessages();
+  form.About1->Click();
+  ASSERT_NE(form.ButtonOK, nullptr);
+  form.vgScene1->Layout();
+  EXPECT_EQ(form.ButtonOK->TextObject()->DisplayText(), "确定");
+  vg::TvgScene* scene = form.vgScene1;
+  vg::TvgSceneHost* host = form.SceneHost();
+  fakes::ClickAt(*form.vgScene1, form.ButtonOK);
+  form.About1->Click();
+  EXPECT_EQ(form.vgScene1, scene);
+  EXPECT_EQ(form.SceneHost(), host);
 }
 
 // A device that arrives (and the one the notifier reports once after start) shows the tray
