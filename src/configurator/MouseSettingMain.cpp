@@ -70,7 +70,8 @@ TKovraMouseSetting::TKovraMouseSetting(vcl::TComponent* AOwner, TConfiguratorEnv
 
   kxCommandSetting1 = Own<TkxCommandSetting>();
   kxCommandSetting1->Name = "kxCommandSetting1";
-  // The pages bind the handlers of the first two; the device commands have none.
+  // Nothing binds a handler yet: the button list and the speed settings will take the first two;
+  // the device commands have none.
   for (const char* command : {"SetButton", "SetMouseParam", "SetCPI", "SetProfileBtn", "SetReport", "SetLED"})
     kxCommandSetting1->Commands().Add(command);
 
@@ -305,7 +306,8 @@ void TKovraMouseSetting::FormCreate(vcl::TComponent*) {
 }
 
 void TKovraMouseSetting::FormClose(vcl::TComponent*, vcl::TCloseAction&) {
-  // Nothing is saved or reverted; the pointer-style pictures are the speed page's to free.
+  // Nothing is saved or reverted. The window loads no pointer-style pictures yet, so there is
+  // nothing of them to free.
 }
 
 void TKovraMouseSetting::RefreshFromProfile() {

@@ -97,7 +97,8 @@ class TKovraMouseSetting : public vcl::TForm {
   vg::TvgBitmapStateButton* BSBTN7 = nullptr;
   vg::TvgBitmapStateButton* BSBTN8 = nullptr;
 
-  // State the pages share.
+  // State of the window: the button list and the language box use it today; the button
+  // assignment and speed settings will share it.
   bool ProfileModified = false;
   bool SpeedChanged = false;
   int SelectedButtonIndex = 0;
@@ -115,7 +116,7 @@ class TKovraMouseSetting : public vcl::TForm {
   void BSBTNCancelClick(vg::TvgObject* ASender);
   void ButtonListClick(vg::TvgObject* ASender);
 
-  // Operations the pages use.
+  // Operations of the window.
   void RefreshFromProfile();
   void ApplyLanguage();
   void FillLanguageBox();
