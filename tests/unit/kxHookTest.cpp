@@ -6,6 +6,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <thread>
 
@@ -13,6 +14,7 @@
 #include "fakes/FakeHookLibrary.h"
 #include "platform/os/Files.h"
 #include "shared/kxHook.h"
+#include "shared/kxKeyCode.h"
 
 namespace {
 
@@ -415,6 +417,364 @@ TEST_F(kxHookTest, KeyboardAllKeySeesEveryKeyAndNonZeroCodeIsIgnored) {
   EXPECT_TRUE(FLibrary.SendKey(KeyEvent(124)));
   EXPECT_THAT(all, ElementsAre(651, 650, 1241));
   EXPECT_EQ(FKeysSeen.size(), 1u);
+}
+
+// ---- Recording -----------------------------------------------------------------------------
+
+TKBDLLHOOKSTRUCT KeyAt(uint32_t AVK, uint32_t ATime, uint32_t AFlags = 0) {
+  TKBDLLHOOKSTRUCT e = KeyEvent(AVK, AFlags);
+  e.time = ATime;
+  return e;
+}
+
+// Steps as short words: "p<ms>" a pause, "<vk>+" a press, "<vk>-" a release (keyboard);
+// mouse steps add "@x,y" and name buttons by number.
+std::vector<std::string> Steps(const TMacroKeyList& AList) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < AList.Count(); ++i) {
+    EXPECT_EQ(AList.Strings(i), std::to_string(i));
+    const TMACROKEYHOOK& s = AList.Objects(i)->FMacroKey;
+    out.push_back(s.nKeyType == 0 ? "p" + std::to_string(s.nKeyValue)
+                                  : std::to_string(s.nKeyValue) + (s.nKeyValueExtended ? "e" : "") +
+                                        (s.nKeyState ? "+" : "-"));
+  }
+  return out;
+}
+
+std::vector<std::string> Steps(const TMouseMacroKeyList& AList) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < AList.Count(); ++i) {
+    const TMOUSEMACROKEY& s = AList.Objects(i)->FMOUSEMacroKey;
+    const std::string at = "@" + std::to_string(s.X) + "," + std::to_string(s.Y);
+    out.push_back(s.nKeyType == 0 ? "p" + std::to_string(s.TimeValue) + at
+                                  : "b" + std::to_string(s.MouseButton) + (s.nKeyState ? "+" : "-") + at);
+  }
+  return out;
+}
+
+TEST_F(kxHookTest, RecordersTakeTheirSlotAndStopsEmptyIt) {
+  const struct {
+    const char* Name;
+    void (TkxHook::*Start)();
+    void (TkxHook::*Stop)();
+    bool Mouse;
+  } rows[] = {
+      {"single", &TkxHook::RecordKeyboardSingleKey, &TkxHook::StopRecordKeyboardSingleKey, false},
+      {"combo", &TkxHook::RecordKeyboardComboKey, &TkxHook::StopRecordKeyboardComboKey, false},
+      {"macro", &TkxHook::RecordKeyboardMacroKey, &TkxHook::StopRecordKeyboardMacroKey, false},
+      {"macro ex", &TkxHook::RecordKeyboardMacroKeyEx, &TkxHook::StopRecordKeyboardMacroKeyEx, false},
+      {"mouse", &TkxHook::RecordMouseMacro, &TkxHook::StopRecordMouseMacro, true},
+  };
+  FHook->StartHookKeyboard();
+  FHook->StartHookMouse();
+  const auto filterKey = FLibrary.KeyboardCallback;
+  const auto filterMouse = FLibrary.MouseCallback;
+  std::set<TkxHookCallback> recorders;
+  for (const auto& row : rows) {
+    FHook->StartHookKeyboard();
+    FHook->StartHookMouse();
+    FLibrary.Calls.clear();
+    (FHook.get()->*row.Start)();
+    const std::string kind = row.Mouse ? "Mouse" : "Keyboard";
+    EXPECT_THAT(FLibrary.Calls, ElementsAre("Disable" + kind + "Hook", "Enable" + kind + "Hook")) << row.Name;
+    const auto slot = row.Mouse ? FLibrary.MouseCallback : FLibrary.KeyboardCallback;
+    EXPECT_NE(slot, row.Mouse ? filterMouse : filterKey) << row.Name;
+    EXPECT_EQ(row.Mouse ? FLibrary.MouseUserData : FLibrary.KeyboardUserData, FHook.get()) << row.Name;
+    recorders.insert(slot);
+    // The other slot keeps its filter.
+    EXPECT_EQ(row.Mouse ? FLibrary.KeyboardCallback : FLibrary.MouseCallback, row.Mouse ? filterKey : filterMouse);
+    FLibrary.Calls.clear();
+    (FHook.get()->*row.Stop)();
+    EXPECT_THAT(FLibrary.Calls, ElementsAre("Disable" + kind + "Hook")) << row.Name;
+    EXPECT_EQ(row.Mouse ? FLibrary.MouseCallback : FLibrary.KeyboardCallback, nullptr) << row.Name;
+  }
+  EXPECT_EQ(recorders.size(), std::size(rows)) << "one recorder each";
+}
+
+TEST(kxHookRecordingTest, WithoutTheLibraryStopsStillReportAndClear) {
+  TFakeHookLibrary library;
+  library.Present = false;
+  TFakeDialogs dialogs;
+  TkxHook hook(nullptr, &library, &dialogs, kFolder);
+  int keyStops = 0, mouseStops = 0;
+  hook.OnStopRecordKeyboardMacroKey = [&](TMacroKeyList& AList) { keyStops += 1 + static_cast<int>(AList.Count()); };
+  hook.OnStopRecordMouseMacroKey = [&](TMouseMacroKeyList&) { ++mouseStops; };
+  hook.RecordKeyboardSingleKey();
+  hook.StopRecordKeyboardSingleKey();
+  hook.RecordKeyboardComboKey();
+  hook.StopRecordKeyboardComboKey();
+  hook.RecordKeyboardMacroKey();
+  hook.StopRecordKeyboardMacroKey();
+  hook.RecordKeyboardMacroKeyEx();
+  hook.StopRecordKeyboardMacroKeyEx();
+  hook.RecordMouseMacro();
+  hook.StopRecordMouseMacro();
+  EXPECT_TRUE(library.Calls.empty());
+  EXPECT_EQ(keyStops, 2);
+  EXPECT_EQ(mouseStops, 1);
+}
+
+TEST_F(kxHookTest, SingleKeyRecorderReportsEveryKeyAndOnlyTheHandlerSwallows) {
+  std::vector<std::string> seen;
+  bool swallow = false;
+  FHook->OnRecordKeyboardSingleKey = [&](int32_t AKey, uint32_t AScan, int32_t AState, int32_t AExt,
+                                         const std::string& AText, bool& ABlocked) {
+    seen.push_back(std::to_string(AKey) + " " + std::to_string(AScan) + " " + std::to_string(AState) + " " +
+                   std::to_string(AExt) + " " + AText);
+    if (swallow) ABlocked = true;
+  };
+  FHook->RecordKeyboardSingleKey();
+  EXPECT_FALSE(FLibrary.SendKey(KeyEvent('A', 0, 0x1E)));
+  EXPECT_FALSE(FLibrary.SendKey(KeyEvent('A', kbdflags::Up, 0x1E)));
+  swallow = true;
+  EXPECT_TRUE(FLibrary.SendKey(KeyEvent('B', kbdflags::Extended | kbdflags::Injected, 0x30), 5));
+  EXPECT_THAT(seen, ElementsAre("65 30 1 0 A", "65 30 0 0 A", "66 48 1 1 " + GetKeyDescription('B', 1)));
+}
+
+TEST_F(kxHookTest, ComboRecorderBuildsCombinationsFromWhatItHasSeen) {
+  const uint32_t LCtrl = 0xA2, RCtrl = 0xA3, LShift = 0xA0, RAlt = 0xA5, LWin = 0x5B, Up = kbdflags::Up;
+  struct TKey {
+    uint32_t VK, Time, Flags;
+  };
+  const struct {
+    const char* Name;
+    std::vector<TKey> Keys;
+    std::vector<std::string> Reports;  // Key1 Ext1 Key2 Ext2 Modifier Text
+  } cases[] = {
+      {"modifiers first", {{LCtrl, 1000, 0}, {LShift, 1010, 0}, {'A', 1020, 0}}, {"65 0 0 0 6 Ctrl+Shift+A"}},
+      {"every modifier in its order",
+       {{LShift, 10, 0}, {LWin, 10, 0}, {RAlt, 10, 0}, {RCtrl, 10, 0}, {'A', 500, 0}},
+       {"65 0 0 0 15 Ctrl+Alt+Win+Shift+A"}},
+      {"released modifier no longer counts", {{LCtrl, 1000, 0}, {LCtrl, 1005, Up}, {'A', 1500, 0}}, {"65 0 0 0 0 A"}},
+      {"left and right held, one let go", {{LCtrl, 1, 0}, {RCtrl, 2, 0}, {LCtrl, 3, Up}, {'A', 900, 0}},
+       {"65 0 0 0 2 Ctrl+A"}},
+      {"two keys within 100 ms", {{'A', 1000, 0}, {'B', 1050, 0}}, {"65 0 0 0 0 A", "65 0 66 0 0 A+B"}},
+      {"150 ms apart starts afresh", {{'A', 1000, 0}, {'B', 1150, 0}}, {"65 0 0 0 0 A", "66 0 0 0 0 B"}},
+      {"third key starts a new one", {{'A', 1000, 0}, {'B', 1050, 0}, {'C', 1100, 0}},
+       {"65 0 0 0 0 A", "65 0 66 0 0 A+B", "67 0 0 0 0 C"}},
+      {"auto-repeat keeps the one key", {{'A', 1000, 0}, {'A', 1030, 0}}, {"65 0 0 0 0 A", "65 0 0 0 0 A"}},
+      {"releases give nothing", {{'A', 1000, 0}, {'A', 1010, Up}}, {"65 0 0 0 0 A"}},
+      {"extended flag goes with its key", {{'A', 1000, 0}, {0x2E, 1020, kbdflags::Extended}},
+       {"65 0 0 0 0 A", "65 0 46 1 0 A+" + GetKeyDescription(0x2E, 1)}},
+      {"across the counter's wrap", {{'A', 0xFFFFFFF0u, 0}, {'B', 0x20, 0}}, {"65 0 0 0 0 A", "65 0 66 0 0 A+B"}},
+      {"first key at time 0 is still a key", {{'A', 0, 0}, {'B', 40, 0}}, {"65 0 0 0 0 A", "65 0 66 0 0 A+B"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> reports;
+    FHook->OnRecordKeyboardComboKey = [&](int32_t K1, int32_t E1, int32_t K2, int32_t E2, int32_t AMod,
+                                          const std::string& AText) {
+      reports.push_back(std::to_string(K1) + " " + std::to_string(E1) + " " + std::to_string(K2) + " " +
+                        std::to_string(E2) + " " + std::to_string(AMod) + " " + AText);
+    };
+    // Each case is a fresh recording: the first press always begins a new combination.
+    FHook->RecordKeyboardComboKey();
+    for (const auto& k : c.Keys) {
+      const bool modifier = k.VK >= 0xA0 || k.VK == LWin;
+      const bool blocked = FLibrary.SendKey(KeyAt(k.VK, k.Time, k.Flags));
+      EXPECT_EQ(blocked, !modifier && !(k.Flags & Up)) << c.Name << " key " << k.VK;
+    }
+    EXPECT_EQ(reports, c.Reports) << c.Name;
+    FHook->StopRecordKeyboardComboKey();
+  }
+}
+
+// The recorder reads modifiers from the keys it saw, not from a key state that lags inside the
+// hook: a modifier already down when recording began, or pressed for an earlier recording and
+// let go in between, does not count.
+TEST_F(kxHookTest, ComboRecorderForgetsModifiersBetweenRecordings) {
+  std::vector<int32_t> modifiers;
+  FHook->OnRecordKeyboardComboKey = [&](int32_t, int32_t, int32_t, int32_t, int32_t AMod, const std::string&) {
+    modifiers.push_back(AMod);
+  };
+  FHook->RecordKeyboardComboKey();
+  FLibrary.SendKey(KeyAt(0xA2, 100));
+  FLibrary.SendKey(KeyAt('A', 200));
+  FHook->StopRecordKeyboardComboKey();
+  FHook->RecordKeyboardComboKey();
+  FLibrary.SendKey(KeyAt('A', 5000));
+  EXPECT_THAT(modifiers, ElementsAre(2, 0));
+}
+
+TEST_F(kxHookTest, RecordersLetThroughKeysThatAreNoVirtualKey) {
+  int events = 0;
+  FHook->OnRecordKeyboardComboKey = [&](int32_t, int32_t, int32_t, int32_t, int32_t, const std::string&) { ++events; };
+  FHook->OnRecordKeyboardMacroKey = [&](int32_t, int32_t, int32_t, int32_t, double, const std::string&,
+                                        const std::string&, TMacroKeyList&) { ++events; };
+  FHook->OnRecordKeyboardMacroKeyEx = [&](int32_t, int32_t, int32_t, int32_t, double, uint32_t, const std::string&,
+                                          const std::string&, TMacroKeyList&) { ++events; };
+  for (void (TkxHook::*start)() :
+       {&TkxHook::RecordKeyboardComboKey, &TkxHook::RecordKeyboardMacroKey, &TkxHook::RecordKeyboardMacroKeyEx}) {
+    (FHook.get()->*start)();
+    for (uint32_t vk : {0u, 256u, 0x10041u, 0xFFFFFFFFu}) {
+      EXPECT_FALSE(FLibrary.SendKey(KeyAt(vk, 100, kbdflags::Injected))) << vk;
+      EXPECT_FALSE(FLibrary.SendKey(KeyAt(vk, 200, kbdflags::Injected | kbdflags::Up))) << vk;
+    }
+    EXPECT_EQ(FHook->MacroKeyList().Count(), 0u);
+  }
+  EXPECT_EQ(events, 0);
+}
+
+TEST_F(kxHookTest, PlainMacroRecorderKeepsPausesBetween10And2000Ms) {
+  const struct {
+    uint32_t First, Second;
+    std::vector<std::string> Steps;
+  } cases[] = {
+      {1000, 1010, {"65+", "65-"}},          {1000, 1011, {"65+", "p11", "65-"}},
+      {1000, 2999, {"65+", "p1999", "65-"}}, {1000, 3000, {"65+", "65-"}},
+      {0xFFFFFFFBu, 0x10, {"65+", "p21", "65-"}},  // across the counter's wrap
+      {5000, 4000, {"65+", "65-"}},                // older than the last: no pause
+      {0, 500, {"65+", "p500", "65-"}},            // time 0 is a time like any other
+  };
+  std::vector<std::string> texts;
+  FHook->OnRecordKeyboardMacroKey = [&](int32_t AType, int32_t AKey, int32_t AState, int32_t, double ATime,
+                                        const std::string& AText, const std::string& AStateText,
+                                        TMacroKeyList& AList) {
+    texts.push_back(std::to_string(AType) + " " + std::to_string(AKey) + " " + std::to_string(AState) + " " +
+                    std::to_string(static_cast<uint32_t>(ATime)) + " " + AText + " " + AStateText + " " +
+                    std::to_string(AList.Count()));
+  };
+  for (const auto& c : cases) {
+    FHook->RecordKeyboardMacroKey();
+    EXPECT_TRUE(FLibrary.SendKey(KeyAt('A', c.First)));
+    EXPECT_TRUE(FLibrary.SendKey(KeyAt('A', c.Second, kbdflags::Up)));
+    EXPECT_EQ(Steps(FHook->MacroKeyList()), c.Steps) << c.First << " " << c.Second;
+  }
+  EXPECT_THAT(std::vector<std::string>(texts.end() - 3, texts.end()),
+              ElementsAre("1 65 1 0 A Down 1", "0 500 0 500 500 ms 2", "1 65 0 500 A Up 3"));
+}
+
+TEST_F(kxHookTest, ExtendedMacroRecorderRecordsHoldsAsOnePause) {
+  const uint32_t Up = kbdflags::Up;
+  struct TKey {
+    uint32_t VK, Time, Flags;
+  };
+  const struct {
+    const char* Name;
+    std::vector<TKey> Keys;
+    std::vector<std::string> Steps;
+    std::vector<uint32_t> Totals;  // TotalTime of each reported key step
+  } cases[] = {
+      {"held 3 s with auto-repeats",
+       {{'A', 1000, 0}, {'A', 1500, 0}, {'A', 1530, 0}, {'A', 4000, Up}},
+       {"65+", "p3000", "65-"},
+       {0, 3000}},
+      {"held beyond 65535 ms", {{'A', 1000, 0}, {'A', 100000, Up}}, {"65+", "p65535", "65-"}, {0, 65535}},
+      {"across the counter's wrap", {{'A', 0xFFFFF000u, 0}, {'A', 0xF00, Up}}, {"65+", "p7936", "65-"}, {0, 7936}},
+      {"released earlier than pressed", {{'A', 9000, 0}, {'A', 8000, Up}}, {"65+", "65-"}, {0, 0}},
+      {"overlapping keys",
+       {{'A', 100, 0}, {'B', 200, 0}, {'A', 250, 0}, {'A', 300, Up}, {'B', 400, Up}},
+       {"65+", "p100", "66+", "p50", "p50", "65-", "p100", "66-"},
+       {0, 100, 50, 100}},
+      {"extended key", {{0x2E, 10, kbdflags::Extended}, {0x2E, 20, kbdflags::Extended | Up}}, {"46e+", "p10", "46e-"},
+       {0, 10}},
+      {"key 255 is a key", {{255, 10, 0}, {255, 30, Up}}, {"255+", "p20", "255-"}, {0, 20}},
+  };
+  std::vector<uint32_t> totals;
+  FHook->OnRecordKeyboardMacroKeyEx = [&](int32_t, int32_t, int32_t, int32_t, double, uint32_t ATotal,
+                                          const std::string&, const std::string&, TMacroKeyList&) {
+    totals.push_back(ATotal);
+  };
+  for (const auto& c : cases) {
+    totals.clear();
+    FHook->RecordKeyboardMacroKeyEx();
+    for (const auto& k : c.Keys) EXPECT_TRUE(FLibrary.SendKey(KeyAt(k.VK, k.Time, k.Flags))) << c.Name;
+    EXPECT_EQ(Steps(FHook->MacroKeyList()), c.Steps) << c.Name;
+    EXPECT_EQ(totals, c.Totals) << c.Name;
+  }
+}
+
+TEST_F(kxHookTest, MacroRecordersStopAddingAfter500StepsAndLetKeysThrough) {
+  FHook->OnRecordKeyboardMacroKeyEx = [](int32_t, int32_t, int32_t, int32_t, double, uint32_t, const std::string&,
+                                         const std::string&, TMacroKeyList&) {};
+  FHook->RecordKeyboardMacroKeyEx();
+  uint32_t time = 1000;
+  // Presses and releases 10 ms apart: a pause and a key step each.
+  for (uint32_t flags = 0; FHook->MacroKeyList().Count() <= MaxRecordedSteps; flags ^= kbdflags::Up) {
+    ASSERT_TRUE(FLibrary.SendKey(KeyAt('A', time += 10, flags)));
+  }
+  const size_t full = FHook->MacroKeyList().Count();
+  EXPECT_LE(full, MaxRecordedSteps + 2);
+  EXPECT_FALSE(FLibrary.SendKey(KeyAt('A', time += 10, kbdflags::Up)));
+  EXPECT_FALSE(FLibrary.SendKey(KeyAt('B', time += 10)));
+  EXPECT_EQ(FHook->MacroKeyList().Count(), full);
+
+  FHook->OnRecordMouseMacroKey = [](int32_t, TMouseButtons, int32_t, uint16_t, uint16_t, double, const std::string&,
+                                    const std::string&, TMouseMacroKeyList&) {};
+  FHook->RecordMouseMacro();
+  TMSLLHOOKSTRUCT move = MouseEvent();
+  for (int i = 0; i < 2000; ++i) {
+    move.time += 8;
+    FLibrary.SendMouse(i % 2 ? mousemsg::LButtonDown : mousemsg::Move, move);
+  }
+  EXPECT_GT(FHook->MouseMacroKeyList().Count(), MaxRecordedSteps);
+  EXPECT_LE(FHook->MouseMacroKeyList().Count(), MaxRecordedSteps + 2);
+}
+
+TEST_F(kxHookTest, KeyboardMacroStepsBelongToTheStopHandlerOnlyIfItTakesThem) {
+  FHook->OnRecordKeyboardMacroKey = [](int32_t, int32_t, int32_t, int32_t, double, const std::string&,
+                                       const std::string&, TMacroKeyList&) {};
+  std::vector<TMacroKeyList::TItem> kept;
+  size_t seenAtStop = 0;
+  for (bool take : {false, true}) {
+    FHook->OnStopRecordKeyboardMacroKey = [&](TMacroKeyList& AList) {
+      seenAtStop = AList.Count();
+      if (take) kept = AList.Take();
+    };
+    FHook->RecordKeyboardMacroKey();
+    FLibrary.SendKey(KeyAt('A', 100));
+    FLibrary.SendKey(KeyAt('A', 200, kbdflags::Up));
+    FHook->StopRecordKeyboardMacroKey();
+    EXPECT_EQ(seenAtStop, 3u) << take;
+    EXPECT_EQ(FHook->MacroKeyList().Count(), 0u) << take;
+  }
+  ASSERT_EQ(kept.size(), 3u);
+  EXPECT_EQ(kept[1].Object->FMacroKey.nKeyValue, 100);
+  EXPECT_EQ(kept[2].Object->FMacroKey.MacroKeyStateString, "Up");
+}
+
+TEST_F(kxHookTest, MouseMacroRecorderRecordsButtonsAndEveryPause) {
+  std::vector<std::string> texts;
+  FHook->OnRecordMouseMacroKey = [&](int32_t, TMouseButtons, int32_t, uint16_t, uint16_t, double,
+                                     const std::string& AText, const std::string& AStateText, TMouseMacroKeyList&) {
+    texts.push_back(AText + AStateText);
+  };
+  // Whatever a handler does, the recorder never swallows.
+  FHook->OnHookMouseAllButton = [](TMouseButtons, int32_t, int16_t, bool& ABlocked) { ABlocked = true; };
+  int stops = 0;
+  FHook->OnStopRecordMouseMacroKey = [&](TMouseMacroKeyList& AList) { stops += static_cast<int>(AList.Count()); };
+  FHook->RecordMouseMacro();
+  const struct {
+    uintptr_t Message;
+    uint32_t MouseData, Flags, Time;
+    int32_t X, Y;
+  } events[] = {
+      {mousemsg::Move, 0, 0, 0xFFFFFF00u, 10, 20},
+      {mousemsg::Wheel, High(120), 0, 0xFFFFFF00u, 10, 20},       // a zero pause is still a step
+      {mousemsg::XButtonDown, High(1), 0, 0xFFFFFF64u, -50, 70000},  // off the primary screen
+      {mousemsg::LButtonDown, 0, msflags::Injected, 0xFFFFFF70u, 1, 1},
+      {mousemsg::XButtonUp, High(2), 0, 0x14, 5, 5},              // across the counter's wrap
+      {mousemsg::RButtonUp, 0, 0, 5, 6, 6},                       // older: no pause, the button stays
+      {mousemsg::MButtonDown, 0, 0, 100005, 7, 7},
+      {mousemsg::Move, 0, 0, 100010, 8, 8},
+  };
+  for (const auto& e : events) {
+    TMSLLHOOKSTRUCT m = MouseEvent(e.MouseData, e.Flags);
+    m.time = e.Time;
+    m.x = e.X;
+    m.y = e.Y;
+    EXPECT_FALSE(FLibrary.SendMouse(e.Message, m)) << e.Message;
+  }
+  EXPECT_THAT(Steps(FHook->MouseMacroKeyList()),
+              ElementsAre("p0@10,20", "b6+@10,20", "p100@0,65535", "b4+@0,65535", "p176@5,5", "b5-@5,5", "b2-@6,6",
+                          "p65535@7,7", "b3+@7,7", "p5@8,8"));
+  EXPECT_THAT(texts, ElementsAre("0ms", "Wheel up(Mouse)Down", "100ms", "Backward(Mouse) Down", "176ms",
+                                 "Forward(Mouse)Up", "Mouse Right ClickUp", "100000ms", "Mouse Middle ClickDown",
+                                 "5ms"));
+  FHook->StopRecordMouseMacro();
+  EXPECT_EQ(stops, 10);
+  EXPECT_EQ(FHook->MouseMacroKeyList().Count(), 10u) << "the steps stay until the next start";
+  FHook->RecordMouseMacro();
+  EXPECT_EQ(FHook->MouseMacroKeyList().Count(), 0u);
 }
 
 // ---- Deferred delivery ---------------------------------------------------------------------
