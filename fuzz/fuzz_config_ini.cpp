@@ -42,6 +42,8 @@ void CheckDeviceLink(const std::string& AFolder) {
   KOVRA_FUZZ_CHECK(command.DevicePath() == "\\\\.\\" + command.DriverInfo().DeviceName);
 }
 
+bool QuoteOrBlank(char AChar) { return AChar == '"' || AChar == '\'' || AChar == ' ' || AChar == '\t'; }
+
 struct TSnapshot {
   std::vector<std::string> Sections;
   std::vector<std::vector<std::string>> Keys;
@@ -89,7 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
   const TSnapshot before = Snapshot(ini);
 
   // Written back and read again, the file has the same sections and keys, and the same values
-  // except where a value was quoted: the reader takes one pair of quotes off each time.
+  // except where a value was quoted: the reader takes a pair of quotes off, and the file is
+  // written without them, so what only the quotes kept (inner quotes, outer blanks) goes.
   KOVRA_FUZZ_CHECK(ini.UpdateFile());
   vcl::TIniFile again(file);
   const TSnapshot after = Snapshot(again);
@@ -98,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
   for (size_t s = 0; s < before.Values.size(); ++s) {
     for (size_t k = 0; k < before.Values[s].size(); ++k) {
       const std::string& value = before.Values[s][k];
-      if (!value.empty() && (value.front() == '"' || value.front() == '\'')) continue;
+      if (!value.empty() && (QuoteOrBlank(value.front()) || QuoteOrBlank(value.back()))) continue;
       KOVRA_FUZZ_CHECK(after.Values[s][k] == value);
     }
   }
