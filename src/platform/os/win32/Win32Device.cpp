@@ -97,11 +97,22 @@ TFunction Proc(HMODULE ALibrary, const char* AName) {
   return reinterpret_cast<TFunction>(reinterpret_cast<void*>(GetProcAddress(ALibrary, AName)));
 }
 
-HMODULE LoadSystemLibrary(const wchar_t* AName) {
+// The full name of a library of the system folder; empty when the folder cannot be had.
+std::wstring SystemLibraryPath(const wchar_t* AName) {
   wchar_t folder[MAX_PATH];
   const UINT n = GetSystemDirectoryW(folder, MAX_PATH);
-  if (n == 0 || n >= MAX_PATH) return nullptr;
-  return LoadLibraryW((std::wstring(folder, n) + L"\\" + AName).c_str());
+  if (n == 0 || n >= MAX_PATH) return {};
+  return std::wstring(folder, n) + L"\\" + AName;
+}
+
+HMODULE LoadSystemLibrary(const wchar_t* AName) {
+  const std::wstring path = SystemLibraryPath(AName);
+  return path.empty() ? nullptr : LoadLibraryW(path.c_str());
+}
+
+bool SystemLibraryExists(const wchar_t* AName) {
+  const std::wstring path = SystemLibraryPath(AName);
+  return !path.empty() && GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 std::string GuidText(const GUID& AGuid) {
@@ -119,16 +130,15 @@ bool ToGuid(const std::string& AText, GUID& AGuid) {
   return true;
 }
 
+// The setup library is loaded on the first listing of devices, not when bound: the monitor
+// binds at start and never lists, and the library brings the RPC runtime along (a few hundred
+// kilobytes resident for the tray's whole life).
 class TWin32DeviceSetup final : public IDeviceSetup {
  public:
   bool Bind() override {
-    if (FSetup) return true;
-    FSetup = LoadSystemLibrary(L"setupapi.dll");
-    if (!FSetup) return false;
-    FGetClassDevs = Proc<TSetupDiGetClassDevsW>(FSetup, "SetupDiGetClassDevsW");
-    FEnum = Proc<TSetupDiEnumDeviceInfo>(FSetup, "SetupDiEnumDeviceInfo");
-    FGetProperty = Proc<TSetupDiGetDeviceRegistryPropertyW>(FSetup, "SetupDiGetDeviceRegistryPropertyW");
-    FDestroy = Proc<TSetupDiDestroyDeviceInfoList>(FSetup, "SetupDiDestroyDeviceInfoList");
+    if (FBound) return true;
+    if (!SystemLibraryExists(L"setupapi.dll")) return false;
+    FBound = true;
     FHid = LoadSystemLibrary(L"hid.dll");
     if (FHid) FGetHidGuid = Proc<THidD_GetHidGuid>(FHid, "HidD_GetHidGuid");
     return true;
@@ -137,6 +147,7 @@ class TWin32DeviceSetup final : public IDeviceSetup {
   void Release() override {
     if (FHid) FreeLibrary(FHid);
     if (FSetup) FreeLibrary(FSetup);
+    FBound = false;
     FHid = FSetup = nullptr;
     FGetClassDevs = nullptr;
     FEnum = nullptr;
@@ -153,6 +164,7 @@ class TWin32DeviceSetup final : public IDeviceSetup {
   }
 
   std::optional<std::vector<TDeviceNodeInfo>> PresentDevices(const std::string& AClassGuid) override {
+    if (FBound && !FSetup) LoadSetup();
     GUID cls;
     if (!FGetClassDevs || !FEnum || !FGetProperty || !FDestroy || !ToGuid(AClassGuid, cls)) return std::nullopt;
     HANDLE set = FGetClassDevs(&cls, nullptr, nullptr, DigcfPresent);
@@ -182,6 +194,16 @@ class TWin32DeviceSetup final : public IDeviceSetup {
   }
 
  private:
+  void LoadSetup() {
+    FSetup = LoadSystemLibrary(L"setupapi.dll");
+    if (!FSetup) return;
+    FGetClassDevs = Proc<TSetupDiGetClassDevsW>(FSetup, "SetupDiGetClassDevsW");
+    FEnum = Proc<TSetupDiEnumDeviceInfo>(FSetup, "SetupDiEnumDeviceInfo");
+    FGetProperty = Proc<TSetupDiGetDeviceRegistryPropertyW>(FSetup, "SetupDiGetDeviceRegistryPropertyW");
+    FDestroy = Proc<TSetupDiDestroyDeviceInfoList>(FSetup, "SetupDiDestroyDeviceInfoList");
+  }
+
+  bool FBound = false;
   HMODULE FSetup = nullptr;
   HMODULE FHid = nullptr;
   TSetupDiGetClassDevsW FGetClassDevs = nullptr;

@@ -5,7 +5,8 @@
 namespace os {
 
 IDeviceIo& Win32DeviceIo();
-// Binds setupapi.dll and hid.dll from the system folder at run time.
+// Binds hid.dll from the system folder at run time, and setupapi.dll on the first listing of
+// devices.
 IDeviceSetup& Win32DeviceSetup();
 IDeviceNotifications& Win32DeviceNotifications();
 
