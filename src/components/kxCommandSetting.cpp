@@ -1,76 +1,25 @@
 #include "components/kxCommandSetting.h"
 
-#include <algorithm>
-#include <cctype>
+#include <utility>
 
 namespace kovra {
 
-namespace {
-bool SameText(const std::string& A, const std::string& B) {
-  return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-}  // namespace
-
-int TkxCommand::Index() const {
-  for (int i = 0; i < FCollection->Count(); ++i)
-    if (FCollection->Items(i) == this) return i;
-  return -1;
-}
-
-TkxCommand* TkxCommands::Items(int AIndex) const {
-  if (AIndex < 0 || AIndex >= Count()) return nullptr;
-  return FItems[static_cast<size_t>(AIndex)].get();
-}
-
-TkxCommand* TkxCommands::Add() {
-  FItems.push_back(std::make_unique<TkxCommand>(*this));
-  TkxCommand* item = FItems.back().get();
-  SetItemName(*item);
-  return item;
-}
+int TkxCommand::Index() const { return FCollection->IndexOf(this); }
 
 TkxCommand* TkxCommands::Add(const std::string& AName, TOnGetAndSetSetting AOnExecute) {
-  TkxCommand* item = Add();
-  if (!AName.empty()) item->Name = AName;
+  TkxCommand* item = Add(AName);
   item->OnExecute = std::move(AOnExecute);
   return item;
 }
 
-void TkxCommands::Delete(int AIndex) {
-  if (AIndex < 0 || AIndex >= Count()) return;
-  FItems.erase(FItems.begin() + AIndex);
-}
-
 void TkxCommands::Assign(const TkxCommands& ASource) {
   if (&ASource == this) return;
-  FItems.clear();
-  for (const auto& source : ASource.FItems) {
-    FItems.push_back(std::make_unique<TkxCommand>(*this));
-    TkxCommand& item = *FItems.back();
+  Clear();
+  for (const auto& source : ASource) {
+    TkxCommand& item = AppendUnnamed();
     item.Name = source->Name;
     item.Description = source->Description;
     item.OnExecute = source->OnExecute;
-  }
-}
-
-TkxCommand* TkxCommands::Find(const std::string& AName) const {
-  for (const auto& item : FItems)
-    if (SameText(item->Name, AName)) return item.get();
-  return nullptr;
-}
-
-void TkxCommands::SetItemName(TkxCommand& AItem) {
-  if (!AItem.Name.empty()) return;
-  for (int n = 1;; ++n) {
-    const std::string candidate = "Command" + std::to_string(n);
-    bool taken = false;
-    for (auto it = FItems.rbegin(); it != FItems.rend() && !taken; ++it) taken = SameText((*it)->Name, candidate);
-    if (!taken) {
-      AItem.Name = candidate;
-      return;
-    }
   }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "components/kxNamedCollection.h"
 #include "platform/vcl/Component.h"
 
 namespace kovra {
@@ -34,31 +35,15 @@ class TkxCommand {
   TkxCommands* FCollection;
 };
 
-class TkxCommands {
+class TkxCommands : public TkxNamedCollection<TkxCommands, TkxCommand, TkxCommandSetting> {
  public:
-  explicit TkxCommands(TkxCommandSetting* AOwner) : FOwner(AOwner) {}
-  TkxCommands(const TkxCommands&) = delete;
-  TkxCommands& operator=(const TkxCommands&) = delete;
+  explicit TkxCommands(TkxCommandSetting* AOwner) : TkxNamedCollection(AOwner, "Command") {}
 
-  TkxCommandSetting* GetOwner() const { return FOwner; }
-  int Count() const { return static_cast<int>(FItems.size()); }
-  TkxCommand* Items(int AIndex) const;
-  // A new item at the end; an unnamed one is given the first free "CommandN" name.
-  TkxCommand* Add();
-  // An item with the name already set (as a form description adds it).
-  TkxCommand* Add(const std::string& AName, TOnGetAndSetSetting AOnExecute = nullptr);
-  void Delete(int AIndex);
-  void Clear() { FItems.clear(); }
+  using TkxNamedCollection::Add;
+  // An item with the name already set (as a form description adds it) and its handler.
+  TkxCommand* Add(const std::string& AName, TOnGetAndSetSetting AOnExecute);
   // Collection assignment: this becomes a copy of ASource's items.
   void Assign(const TkxCommands& ASource);
-  TkxCommand* Find(const std::string& AName) const;
-
- protected:
-  void SetItemName(TkxCommand& AItem);
-
- private:
-  TkxCommandSetting* FOwner;
-  std::vector<std::unique_ptr<TkxCommand>> FItems;
 };
 
 class TkxCommandSetting : public vcl::TComponent {
