@@ -1,7 +1,8 @@
 #pragma once
 // A window for a scene without a window: records what the scene asked of it, places itself
 // at a fixed screen origin, opens popups as further fakes and runs modal loops by calling a
-// scripted action with the popup's scene.
+// scripted action with the popup's scene (the application's own loop is the framework's to
+// test; here the user acts at once).
 #include <functional>
 #include <memory>
 #include <vector>
@@ -28,6 +29,7 @@ class TFakeSceneHost : public vg::TvgSceneHost {
   int DragCalls = 0;
   bool Captured = false;
   bool Hidden = false;
+  bool FocusTaken = false;
   // Every popup host created, the last one last (shared with the popups' own fakes).
   std::shared_ptr<std::vector<TFakeSceneHost*>> Popups = std::make_shared<std::vector<TFakeSceneHost*>>();
   // What the user does while a modal loop runs; called once per turn of the loop with the
@@ -51,6 +53,7 @@ class TFakeSceneHost : public vg::TvgSceneHost {
     return host;
   }
   void RunModal(const std::function<bool()>& ADone) override {
+    TakeFocus();
     // A loop that never ends is a failing test, not a hanging one.
     for (int turn = 0; turn < 100 && !ADone(); ++turn) {
       ++ModalTurns;
@@ -58,6 +61,12 @@ class TFakeSceneHost : public vg::TvgSceneHost {
     }
   }
   void Hide() override { Hidden = true; }
+  void SetScreenBounds(const vg::TvgRect& AScreenRect) override {
+    ScreenRect = AScreenRect;
+    Origin = {AScreenRect.Left, AScreenRect.Top};
+    if (Scene) Scene->SetSize(AScreenRect.Width(), AScreenRect.Height());
+  }
+  void TakeFocus() override { FocusTaken = true; }
 };
 
 // Clicks the centre of an object of a scene, as the pointer would.

@@ -5,6 +5,7 @@
 
 #include "platform/os/Dialogs.h"
 #include "platform/os/Mutex.h"
+#include "platform/os/Screen.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Headless.h"
@@ -290,6 +291,105 @@ TEST_F(VclTest, ModalLoopEndsWhenTheApplicationEnds) {
   dialog->PostMessage(WM_TEST);
   EXPECT_EQ(dialog->ShowModal(), mrCancel);
   EXPECT_TRUE(Application.Terminated());
+}
+
+// The loop message popups run as well: forms other than the modal one are disabled while it
+// runs, a form destroyed meanwhile is left alone, and a nested loop disables nothing twice.
+TEST_F(VclTest, ApplicationModalLoopDisablesTheFormsUntilDone) {
+  auto* main = Application.CreateForm<TTestForm>();
+  auto* modal = Application.CreateForm<TOtherForm>();
+  auto doomed = MakeForm<TOtherForm>(nullptr);
+  doomed->HandleNeeded();
+  int stage = 0;
+  bool innerDone = false;
+  std::vector<bool> enabledInside;
+  main->OnTest = [&](TMessage&) {
+    enabledInside = {Ws().Window(main->Handle())->Enabled, Ws().Window(modal->Handle())->Enabled};
+    doomed.reset();
+    // A loop inside the loop, as a message popup over a modal form would run.
+    main->PostMessage(WM_TEST + 1);
+    EXPECT_EQ(Application.ModalLoop([&] { return innerDone; }), true);
+    EXPECT_FALSE(Ws().Window(main->Handle())->Enabled) << "the outer loop's disabling stays";
+    stage = 1;
+  };
+  main->SetMessageHandler(WM_TEST + 1, [&](TMessage&) {
+    EXPECT_EQ(Application.ModalLevel(), 2);
+    EXPECT_FALSE(Ws().Window(modal->Handle())->Enabled);
+    innerDone = true;
+  });
+  main->PostMessage(WM_TEST);
+  EXPECT_TRUE(Application.ModalLoop([&] { return stage == 1; }, modal));
+  EXPECT_EQ(enabledInside, (std::vector<bool>{false, true}));
+  EXPECT_TRUE(Ws().Window(main->Handle())->Enabled);
+  EXPECT_TRUE(Ws().Window(modal->Handle())->Enabled);
+  EXPECT_EQ(Application.ModalLevel(), 0);
+
+  // The application ends first: the loop says so.
+  main->OnTest = [&](TMessage&) { Application.Terminate(); };
+  main->PostMessage(WM_TEST);
+  EXPECT_FALSE(Application.ModalLoop([] { return false; }));
+  EXPECT_TRUE(Ws().Window(main->Handle())->Enabled);
+  EXPECT_FALSE(Ws().Starved);
+}
+
+TEST_F(VclTest, MessageHooksSeeMessagesFirstAndCanLeaveWhileTheyRun) {
+  auto* form = Application.CreateForm<TTestForm>(&Log);
+  form->Name = "f";
+  std::vector<std::string> seen;
+  int second = 0;
+  const int first = form->AddMessageHook([&](TMessage& m) {
+    seen.push_back("first:" + std::to_string(m.WParam));
+    if (m.WParam == 2) form->RemoveMessageHook(first);  // leaves during its own call
+    return m.WParam == 1;                               // takes message 1 over
+  });
+  second = form->AddMessageHook([&](TMessage& m) {
+    seen.push_back("second:" + std::to_string(m.WParam));
+    return false;
+  });
+  for (uintptr_t w : {1u, 2u, 3u}) form->Perform(WM_TEST, w);
+  form->RemoveMessageHook(second);
+  form->Perform(WM_TEST, 4);
+  EXPECT_EQ(seen, (std::vector<std::string>{"first:1", "first:2", "second:2", "second:3"}));
+  EXPECT_EQ(Log, (std::vector<std::string>{"f:2", "f:3", "f:4"}));
+}
+
+TEST_F(VclTest, ModalFormCentresOverItsOwnerInsideTheWorkArea) {
+  const os::TRect area = os::HeadlessWorkArea;
+  struct TCase {
+    const char* What;
+    bool Owned;
+    TBounds Owner;
+    int32_t Left, Top;
+  } cases[] = {
+      {"centred over the owner", true, {100, 100, 400, 300}, 100 + (400 - 200) / 2, 100 + (300 - 100) / 2},
+      {"owner near the bottom right corner", true, {area.Right - 100, area.Bottom - 50, 400, 300},
+       area.Right - 200, area.Bottom - 100},
+      {"owner beyond the top left", true, {-500, -400, 300, 200}, area.Left, area.Top},
+      {"no owner: the screen's centre", false, {}, area.Left + (area.Width() - 200) / 2,
+       area.Top + (area.Height() - 100) / 2},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    Application.DestroyForms();
+    TTestForm* owner = nullptr;
+    if (c.Owned) {
+      owner = Application.CreateForm<TTestForm>();
+      owner->SetBounds(c.Owner.Left, c.Owner.Top, c.Owner.Width, c.Owner.Height);
+    }
+    auto dialog = MakeForm<TOtherForm>(owner);
+    dialog->Position = TPosition::OwnerFormCenter;
+    dialog->SetBounds(0, 0, 200, 100);
+    TBounds shown;
+    dialog->OnTest = [&](TMessage&) {
+      shown = Ws().Window(dialog->Handle())->Params.Bounds;
+      dialog->ModalResult = mrOk;
+    };
+    dialog->PostMessage(WM_TEST);
+    EXPECT_EQ(dialog->ShowModal(), mrOk);
+    EXPECT_EQ(shown, (TBounds{c.Left, c.Top, 200, 100}));
+    owner = nullptr;
+    dialog.reset();
+  }
 }
 
 TEST_F(VclTest, TrayIconShowsHintBalloonAndMenu) {

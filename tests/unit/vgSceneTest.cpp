@@ -3,6 +3,9 @@
 #include <map>
 
 #include "../fakes/FakeSceneHost.h"
+#include "platform/os/Screen.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Headless.h"
 #include "platform/vg/vgControls.h"
 #include "platform/vg/vgLang.h"
 #include "platform/vg/vgPopup.h"
@@ -461,6 +464,74 @@ TEST_F(ScenePopupTest, MessagePopupReturnsTheButtonPressedAndDisablesTheScene) {
   };
   EXPECT_EQ(TvgMessagePopup::Show("Note", "Text", vgMsgWarning, {vgMbOK}, nullptr, target, &Scene), mrOk);
   EXPECT_EQ(clicks, 0);
+}
+
+// The popup's window takes the keyboard and its first button has the focus, so the keys of a
+// message box work while the scene behind it is disabled.
+TEST_F(ScenePopupTest, MessagePopupAnswersReturnAndEscape) {
+  auto* target = Place<TvgLabel>(Root, 0, 30, 200, 15);
+  struct Case {
+    uint16_t Key;
+    int Expected;
+  } cases[] = {{vgKeyReturn, mrYes}, {vgKeyEscape, mrCancel}};
+  for (auto& c : cases) {
+    bool focusTaken = false;
+    std::string focused;
+    *Host.ModalAction = [&](TvgScene& popupScene) {
+      focusTaken = Host.Popups->back()->FocusTaken;
+      auto* popup = dynamic_cast<TvgMessagePopup*>(popupScene.Root());
+      focused = popupScene.Focused() == popup->Button(vgMbYes) ? "Yes" : "other";
+      uint16_t key = c.Key;
+      char32_t ch = 0;
+      popupScene.KeyDown(key, ch, 0);
+    };
+    EXPECT_EQ(TvgMessagePopup::Show("Question", "Apply?", vgMsgConfirmation, {vgMbYes, vgMbNo}, nullptr, target, &Scene),
+              c.Expected);
+    EXPECT_TRUE(focusTaken);
+    EXPECT_EQ(focused, "Yes");
+  }
+}
+
+// An open popup moves and resizes with its window and scene; placed where it would leave the
+// screen, it is kept inside the work area.
+TEST_F(ScenePopupTest, PopupStaysInTheWorkAreaAndMovesWhileOpen) {
+  const os::TRect area = os::HeadlessWorkArea;
+  Host.Origin = {static_cast<float>(area.Right) - 150, static_cast<float>(area.Bottom) - 60};
+  auto* target = Place<TvgButton>(Root, 100, 20, 80, 20);
+  auto* popup = target->Add<TvgPopup>();
+  popup->SetSize(120, 90);
+  popup->StaysOpen = true;
+  popup->Popup();
+  ASSERT_TRUE(popup->IsOpen());
+  fakes::TFakeSceneHost* window = Host.Popups->back();
+  EXPECT_EQ(window->ScreenRect, TvgRect::FromSize(area.Right - 120, area.Bottom - 90, 120, 90));
+
+  popup->SetScreenRect(TvgRect::FromSize(40, 50, 200, 70));
+  EXPECT_EQ(window->ScreenRect, TvgRect::FromSize(40, 50, 200, 70));
+  EXPECT_EQ(popup->ScreenRect(), window->ScreenRect);
+  EXPECT_EQ(popup->PopupScene()->Width(), 200);
+  EXPECT_EQ(popup->PopupScene()->Height(), 70);
+  popup->PopupScene()->Layout();
+  EXPECT_EQ(popup->Width(), 200) << "the popup fills its resized scene";
+  popup->SetIsOpen(false);
+}
+
+// A button's modal result in a form's scene is the form's: a modal form closes on it.
+TEST_F(SceneInputTest, ModalResultOfTheSceneClosesItsModalForm) {
+  vcl::Application.Initialize();
+  auto form = vcl::MakeForm<vcl::TForm>(nullptr);
+  Scene.SetForm(form.get());
+  auto* ok = Place<TvgButton>(Root, 10, 10, 80, 24);
+  ok->ModalResult = mrOk;
+  int reported = 0;
+  Scene.OnModalResult = [&](TvgScene*, int AResult) { reported = AResult; };
+  constexpr uint32_t ClickMessage = vcl::wm::User + 40;
+  form->SetMessageHandler(ClickMessage, [&](vcl::TMessage&) { fakes::ClickAt(Scene, ok); });
+  form->PostMessage(ClickMessage);
+  EXPECT_EQ(form->ShowModal(), vcl::mrOk);
+  EXPECT_EQ(reported, mrOk);
+  EXPECT_FALSE(vcl::HeadlessWidgetSet().Starved);
+  Scene.SetForm(nullptr);
 }
 
 TEST_F(ScenePopupTest, PopupBoxOpensItsListAndTakesTheChosenItem) {

@@ -6,6 +6,7 @@
 
 #include "platform/os/Debug.h"
 #include "platform/os/Dialogs.h"
+#include "platform/os/Screen.h"
 
 namespace vcl {
 
@@ -150,42 +151,54 @@ void TForm::Close() {
   }
 }
 
+void TForm::PlaceOverOwner() {
+  TForm* owner = Owner() && Owner()->IsForm() ? static_cast<TForm*>(Owner()) : Application.MainForm();
+  if (owner == this) owner = nullptr;
+  os::TRect box;
+  if (owner) {
+    const TBounds& o = owner->FBounds;
+    box.Left = o.Left + (o.Width - FBounds.Width) / 2;
+    box.Top = o.Top + (o.Height - FBounds.Height) / 2;
+  }
+  box.Right = box.Left + FBounds.Width;
+  box.Bottom = box.Top + FBounds.Height;
+  const os::TRect area = os::SystemScreen().WorkAreaAt({box.Left + FBounds.Width / 2, box.Top + FBounds.Height / 2});
+  if (!owner) {
+    box.Left = area.Left + (area.Width() - FBounds.Width) / 2;
+    box.Top = area.Top + (area.Height() - FBounds.Height) / 2;
+    box.Right = box.Left + FBounds.Width;
+    box.Bottom = box.Top + FBounds.Height;
+  }
+  // An owner near the edge must not push its dialog off the screen.
+  box = os::FitInto(box, area);
+  SetBounds(box.Left, box.Top, FBounds.Width, FBounds.Height);
+}
+
 int TForm::ShowModal() {
   if (FModal || FVisible) return mrNone;
-  std::vector<TForm*> disabled;
-  for (TForm* f : Application.Forms())
-    if (f != this && f->FHandle) {
-      WidgetSet().EnableWnd(f->FHandle, false);
-      disabled.push_back(f);
-    }
   ModalResult = mrNone;
   FModal = true;
+  if (Position == TPosition::OwnerFormCenter) PlaceOverOwner();
+  // Disabled first, so the others never take input while this one comes up.
+  std::vector<TForm*> disabled = Application.DisableForms(this);
   Show();
   SetForeground();
-  while (true) {
-    if (Application.Terminated() || FDestroying) {
-      if (ModalResult == mrNone) ModalResult = mrCancel;
-      break;
+  auto done = [this] {
+    if (FDestroying) return true;
+    if (ModalResult == mrNone) return false;
+    // The same questions a close asks; a veto keeps the dialog open.
+    bool closing = CloseQuery();
+    if (closing) {
+      TCloseAction action = TCloseAction::Hide;
+      DoClose(action);
+      closing = action != TCloseAction::None;
     }
-    if (ModalResult != mrNone) {
-      // The same questions a close asks; a veto keeps the dialog open.
-      bool closing = CloseQuery();
-      if (closing) {
-        TCloseAction action = TCloseAction::Hide;
-        DoClose(action);
-        closing = action != TCloseAction::None;
-      }
-      if (closing) break;
-      ModalResult = mrNone;
-      continue;
-    }
-    Application.HandleMessage();
-  }
+    if (!closing) ModalResult = mrNone;
+    return closing;
+  };
+  Application.RunModalLoop(done, disabled);
+  if (ModalResult == mrNone) ModalResult = mrCancel;
   FModal = false;
-  for (TForm* f : disabled)
-    if (std::find(Application.Forms().begin(), Application.Forms().end(), f) != Application.Forms().end() &&
-        f->FHandle)
-      WidgetSet().EnableWnd(f->FHandle, true);
   Hide();
   return ModalResult;
 }
@@ -197,7 +210,17 @@ void TForm::SetMessageHandler(uint32_t AMsg, TMessageEvent AHandler) {
     FMessageHandlers.erase(AMsg);
 }
 
-void TForm::AddMessageHook(std::function<bool(TMessage&)> AHook) { FMessageHooks.push_back(std::move(AHook)); }
+int TForm::AddMessageHook(std::function<bool(TMessage&)> AHook) {
+  const int id = FNextHookId++;
+  FMessageHooks.push_back({id, std::make_shared<std::function<bool(TMessage&)>>(std::move(AHook))});
+  return id;
+}
+
+void TForm::RemoveMessageHook(int AHook) {
+  FMessageHooks.erase(std::remove_if(FMessageHooks.begin(), FMessageHooks.end(),
+                                     [AHook](const THookEntry& e) { return e.Id == AHook; }),
+                      FMessageHooks.end());
+}
 
 void TForm::WindowMessageFor(THandle AHandle, TMessage& AMessage) {
   // The window talks to the form while it is being created, before CreateWnd returns.
@@ -210,8 +233,13 @@ void TForm::WindowMessageFor(THandle AHandle, TMessage& AMessage) {
 }
 
 void TForm::WndProc(TMessage& AMessage) {
-  for (size_t i = 0; i < FMessageHooks.size(); ++i)
-    if (FMessageHooks[i](AMessage)) return;
+  // A hook may add or remove hooks (its own included) while it runs: each is held while called.
+  const std::vector<THookEntry> hooks = FMessageHooks;
+  for (const THookEntry& e : hooks) {
+    const bool present = std::any_of(FMessageHooks.begin(), FMessageHooks.end(),
+                                     [&](const THookEntry& h) { return h.Id == e.Id; });
+    if (present && (*e.Hook)(AMessage)) return;
+  }
   auto it = FMessageHandlers.find(AMessage.Msg);
   if (it != FMessageHandlers.end()) {
     // The handler may replace itself while it runs.
@@ -287,6 +315,54 @@ void TApplication::ProcessMessages() {
 void TApplication::HandleMessage() {
   if (FTerminated) return;
   if (!ProcessMessage() && !FTerminated) WidgetSet().WaitForMessage();
+}
+
+std::vector<TForm*> TApplication::DisableForms(TForm* AExcept) {
+  std::vector<TForm*> disabled;
+  for (TForm* f : FForms)
+    if (f != AExcept && f->FHandle) {
+      if (f->FModalDisabled++ == 0) WidgetSet().EnableWnd(f->FHandle, false);
+      disabled.push_back(f);
+    }
+  return disabled;
+}
+
+void TApplication::EnableForms(const std::vector<TForm*>& AForms) {
+  // A form destroyed while the loop ran is no longer in the list. A loop inside another gives
+  // back only what it took: the outer loop's forms stay disabled.
+  for (TForm* f : AForms)
+    if (std::find(FForms.begin(), FForms.end(), f) != FForms.end() && f->FModalDisabled > 0 &&
+        --f->FModalDisabled == 0 && f->FHandle)
+      WidgetSet().EnableWnd(f->FHandle, true);
+}
+
+bool TApplication::ModalLoop(const std::function<bool()>& ADone, TForm* AModalForm,
+                             const std::function<void()>& AOnStarted) {
+  const std::vector<TForm*> disabled = DisableForms(AModalForm);
+  if (AOnStarted) {
+    try {
+      AOnStarted();
+    } catch (...) {
+      EnableForms(disabled);
+      throw;
+    }
+  }
+  return RunModalLoop(ADone, disabled);
+}
+
+bool TApplication::RunModalLoop(const std::function<bool()>& ADone, const std::vector<TForm*>& ADisabled) {
+  ++FModalLevel;
+  bool done = false;
+  try {
+    while (!FTerminated && !(done = ADone())) HandleMessage();
+  } catch (...) {
+    --FModalLevel;
+    EnableForms(ADisabled);
+    throw;
+  }
+  --FModalLevel;
+  EnableForms(ADisabled);
+  return done;
 }
 
 void TApplication::Terminate() { WidgetSet().PostQuit(0); }

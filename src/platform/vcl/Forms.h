@@ -21,7 +21,9 @@ enum class TCloseAction { None, Hide, Free, Minimize };
 using TCloseEvent = std::function<void(TComponent* ASender, TCloseAction& AAction)>;
 using TCloseQueryEvent = std::function<void(TComponent* ASender, bool& ACanClose)>;
 
-enum class TPosition { Designed, ScreenCenter };
+// OwnerFormCenter: over the form that owns this one (or the main form), kept inside the work
+// area of the screen; placed each time the form is shown.
+enum class TPosition { Designed, ScreenCenter, OwnerFormCenter };
 
 // Modal results.
 inline constexpr int mrNone = 0;
@@ -68,8 +70,8 @@ class TForm : public TComponent, private IWindowSink {
   // Asks OnCloseQuery, then OnClose (whose action starts as Hide); unless OnClose answers None,
   // closing the main form ends the application.
   void Close();
-  // Shows the form and runs the message loop until ModalResult is set (or the application
-  // ends); the other forms are disabled meanwhile. Returns the modal result.
+  // Shows the form and runs the application's modal loop until ModalResult is set (or the
+  // application ends); the other forms are disabled meanwhile. Returns the modal result.
   int ShowModal();
   bool Modal() const { return FModal; }
   int ModalResult = mrNone;
@@ -92,8 +94,10 @@ class TForm : public TComponent, private IWindowSink {
   // the form's own handling with DefaultMessage.
   void SetMessageHandler(uint32_t AMsg, TMessageEvent AHandler);
   // Every message the window gets, before anything else: a hook returns true when it has
-  // handled the message (a scene drawn on the form takes its input this way).
-  void AddMessageHook(std::function<bool(TMessage&)> AHook);
+  // handled the message (a scene drawn on the form takes its input this way). The number
+  // returned removes the hook again; a hook may remove itself while it runs.
+  int AddMessageHook(std::function<bool(TMessage&)> AHook);
+  void RemoveMessageHook(int AHook);
 
   // The form's message procedure: hooks, the handler of the message's number, DefaultMessage.
   virtual void WndProc(TMessage& AMessage);
@@ -124,8 +128,12 @@ class TForm : public TComponent, private IWindowSink {
   void WindowMessageFor(THandle AHandle, TMessage& AMessage) override;
   bool PostToSelf(uint32_t AMsg, uintptr_t AWParam, intptr_t ALParam);
   void DoClose(TCloseAction& AAction);
+  void PlaceOverOwner();
 
+  friend class TApplication;
   THandle FHandle = 0;
+  // Modal loops (nested ones too) that keep this form's window disabled.
+  int FModalDisabled = 0;
   std::string FCaption;
   bool FVisible = false;
   bool FModal = false;
@@ -133,7 +141,12 @@ class TForm : public TComponent, private IWindowSink {
   bool FDestroying = false;
   TBounds FBounds{0, 0, 320, 240};
   std::map<uint32_t, TMessageEvent> FMessageHandlers;
-  std::vector<std::function<bool(TMessage&)>> FMessageHooks;
+  struct THookEntry {
+    int Id = 0;
+    std::shared_ptr<std::function<bool(TMessage&)>> Hook;
+  };
+  std::vector<THookEntry> FMessageHooks;
+  int FNextHookId = 1;
 };
 
 class TApplication : public TComponent {
@@ -165,6 +178,18 @@ class TApplication : public TComponent {
   void ProcessMessages();
   // Dispatches one message, waiting for one when none is there.
   void HandleMessage();
+  // The one modal loop of the program (forms' ShowModal, message popups): dispatches messages
+  // until ADone answers true or the application ends, with every form's window but
+  // AModalForm's disabled meanwhile and enabled again afterwards. ADone is asked before each
+  // message, so it sees what the last one did. False when the application ended first.
+  // AOnStarted runs once the others are disabled: the modal window takes the keyboard there.
+  bool ModalLoop(const std::function<bool()>& ADone, TForm* AModalForm = nullptr,
+                 const std::function<void()>& AOnStarted = nullptr);
+  // Disables every form's window but AExcept's; EnableForms takes back what it answered.
+  std::vector<TForm*> DisableForms(TForm* AExcept);
+  void EnableForms(const std::vector<TForm*>& AForms);
+  // Modal loops running now (nested ones count each).
+  int ModalLevel() const { return FModalLevel; }
   // Ends Run once the queue gets to it (posts WM_QUIT).
   void Terminate();
   bool Terminated() const { return FTerminated; }
@@ -196,11 +221,13 @@ class TApplication : public TComponent {
  private:
   friend class TForm;
   bool ProcessMessage();
+  bool RunModalLoop(const std::function<bool()>& ADone, const std::vector<TForm*>& ADisabled);
   void FormCreated(TForm* AForm) { FForms.push_back(AForm); }
   void FormDestroyed(TForm* AForm);
 
   TForm* FMainForm = nullptr;
   bool FTerminated = false;
+  int FModalLevel = 0;
   std::string FTitle;
   std::vector<TForm*> FForms;
 };

@@ -178,8 +178,7 @@ void TvgButton::Click() {
     if (auto* popup = dynamic_cast<TvgPopup*>(o)) {
       popup->ModalResult = ModalResult;
     } else if (TvgScene* scene = Scene()) {
-      scene->ModalResult = ModalResult;
-      if (scene->OnModalResult) scene->OnModalResult(scene, ModalResult);
+      scene->SetModalResult(ModalResult);
     }
   }
   TvgTextControl::Click();

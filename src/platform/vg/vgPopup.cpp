@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/os/Screen.h"
 #include "platform/vg/vgScene.h"
 
 namespace vg {
@@ -71,6 +72,8 @@ void TvgPopup::Popup() {
     cursor = parentHost->CursorPos();
   }
   FScreenRect = PlacementRect(Placement, t, cursor, Width(), Height(), HorizontalOffset, VerticalOffset);
+  // Only a host puts the popup on the real screen; without one it stays in scene terms.
+  if (parentHost) FScreenRect = FitWorkArea(FScreenRect);
   ModalResult = mrNone;
 
   FPopupScene = std::make_unique<TvgScene>();
@@ -85,6 +88,31 @@ void TvgPopup::Popup() {
     FPopupScene->SetHost(FPopupHost.get());
   }
   FParentScene->PopupOpened(this);
+  Opened();
+}
+
+TvgRect TvgPopup::FitWorkArea(const TvgRect& ARect) {
+  const TvgPoint c = ARect.Center();
+  const os::TRect area =
+      os::SystemScreen().WorkAreaAt({static_cast<int32_t>(std::lround(c.X)), static_cast<int32_t>(std::lround(c.Y))});
+  TvgRect r = ARect;
+  auto shift = [](float& ALow, float& AHigh, float AMin, float AMax) {
+    const float size = AHigh - ALow;
+    if (AHigh > AMax) ALow = AMax - size;
+    if (ALow < AMin) ALow = AMin;
+    AHigh = ALow + size;
+  };
+  shift(r.Left, r.Right, static_cast<float>(area.Left), static_cast<float>(area.Right));
+  shift(r.Top, r.Bottom, static_cast<float>(area.Top), static_cast<float>(area.Bottom));
+  return r;
+}
+
+void TvgPopup::SetScreenRect(const TvgRect& AScreenRect) {
+  FScreenRect = AScreenRect;
+  SetSize(AScreenRect.Width(), AScreenRect.Height());
+  if (!IsOpen()) return;
+  FPopupScene->SetSize(AScreenRect.Width(), AScreenRect.Height());
+  if (FPopupHost) FPopupHost->SetScreenBounds(AScreenRect);
 }
 
 void TvgPopup::Retire() {
@@ -244,6 +272,10 @@ void TvgMessagePopup::Build(const std::string& ACaption, const std::string& ATex
   if (scene) textHeight = scene->MeasureCanvas().MeasureText(AText, text->Font(), textWidth, true).Height;
   float bodyHeight = std::max(kMsgIconSize, std::ceil(textHeight));
   SetSize(kMsgWidth, 12 + kMsgCaptionHeight + 8 + bodyHeight + 8 + kMsgButtonHeight + 12);
+}
+
+void TvgMessagePopup::Opened() {
+  if (!FButtons.empty()) FButtons.front().second->SetFocus();
 }
 
 TvgButton* TvgMessagePopup::Button(TvgMsgDlgBtn AButton) const {

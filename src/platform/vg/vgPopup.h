@@ -53,17 +53,23 @@ class TvgPopup : public TvgVisualObject {
 
   // The popup's own scene and window while open.
   TvgScene* PopupScene() const { return FPopupScene.get(); }
-  // Where the popup opened, in screen coordinates (the parent scene's when it has no host).
+  // Where the popup is, in screen coordinates (the parent scene's when it has no host).
   TvgRect ScreenRect() const { return FScreenRect; }
+  // Moves and resizes the popup; an open one takes its window along.
+  void SetScreenRect(const TvgRect& AScreenRect);
   // Where a popup of this size goes for a target box and a pointer position (screen).
   static TvgRect PlacementRect(TvgPlacement APlacement, const TvgRect& ATarget, TvgPoint ACursor, float AWidth,
                                float AHeight, float AHorizontalOffset, float AVerticalOffset);
+  // ARect moved into the screen's work area where it would stick out (screen coordinates).
+  static TvgRect FitWorkArea(const TvgRect& ARect);
 
   bool ShownInParentScene() const override { return false; }
   void KeyDown(uint16_t& AKey, char32_t& AKeyChar, TvgShiftState AShift) override;
 
  protected:
   TvgPopup(const TvgPopup& AOther);
+  // The popup's window is up: a popup that takes keys picks its focused control here.
+  virtual void Opened() {}
 
  private:
   friend class TvgMessagePopup;
@@ -103,6 +109,10 @@ class TvgMessagePopup : public TvgPopup {
 
   static int ModalResultOf(TvgMsgDlgBtn AButton);
   static const char* CaptionOf(TvgMsgDlgBtn AButton);
+
+ protected:
+  // The first button has the keyboard: Return presses it, Escape cancels.
+  void Opened() override;
 
  private:
   std::vector<std::pair<TvgMsgDlgBtn, TvgButton*>> FButtons;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/vcl/Forms.h"
 #include "platform/vg/vgLang.h"
 #include "platform/vg/vgPopup.h"
 #include "platform/vg/vgShapes.h"
@@ -28,6 +29,12 @@ void RetranslateScenes() {
   auto scenes = LiveScenes();  // a scene may go away while another retranslates
   for (TvgScene* scene : scenes)
     if (std::find(LiveScenes().begin(), LiveScenes().end(), scene) != LiveScenes().end()) scene->Retranslate();
+}
+
+void TvgSceneHost::RunModal(const std::function<bool()>& ADone) {
+  // The keyboard comes to this window once the forms behind it are disabled: disabling the
+  // window that has it would otherwise take it away again.
+  vcl::Application.ModalLoop(ADone, nullptr, [this] { TakeFocus(); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -479,6 +486,12 @@ void TvgScene::ReleaseCapture() {
   if (!FCaptured) return;
   FCaptured = nullptr;
   if (FHost) FHost->SetMouseCapture(false);
+}
+
+void TvgScene::SetModalResult(int AModalResult) {
+  ModalResult = AModalResult;
+  if (FForm) FForm->ModalResult = AModalResult;
+  if (OnModalResult) OnModalResult(this, AModalResult);
 }
 
 void TvgScene::PopupOpened(TvgPopup* APopup) {

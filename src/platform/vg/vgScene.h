@@ -9,6 +9,10 @@
 #include <vector>
 
 #include "platform/vcl/Component.h"
+
+namespace vcl {
+class TForm;
+}
 #include "platform/vg/vgCanvas.h"
 #include "platform/vg/vgObject.h"
 
@@ -31,11 +35,16 @@ class TvgSceneHost {
   virtual TvgPoint CursorPos() = 0;
   // A top-level window at the screen rectangle that shows AScene (a popup).
   virtual std::unique_ptr<TvgSceneHost> CreatePopupHost(TvgScene& AScene, const TvgRect& AScreenRect) = 0;
-  // Serves the message loop until ADone returns true (or the application quits). It must not
-  // rely on the host itself after ADone: the popup (and this host) may be gone by then.
-  virtual void RunModal(const std::function<bool()>& ADone) = 0;
+  // Serves the application's modal loop until ADone returns true (or the application quits);
+  // the program's forms take no input meanwhile and this window takes the keyboard. It must
+  // not rely on the host itself after ADone: the popup (and this host) may be gone by then.
+  virtual void RunModal(const std::function<bool()>& ADone);
   // Hides the window at once; the host object itself is destroyed a little later.
   virtual void Hide() {}
+  // Moves and resizes the window (screen coordinates); the scene takes the new size.
+  virtual void SetScreenBounds(const TvgRect& AScreenRect) { (void)AScreenRect; }
+  // Makes the window the one that gets the keyboard (a modal popup answers Return and Escape).
+  virtual void TakeFocus() {}
 };
 
 // Named style templates. A control clones the template named by its Resource (or its
@@ -134,8 +143,12 @@ class TvgScene : public vcl::TComponent {
   void Capture(TvgVisualObject* AObject);
   void ReleaseCapture();
 
-  // Set by buttons with a modal result outside a popup; a form closes on it.
+  // Set by buttons with a modal result outside a popup; the scene's form (when it has one)
+  // takes it as its own, so a modal form closes on it.
   int ModalResult = mrNone;
+  void SetModalResult(int AModalResult);
+  vcl::TForm* Form() const { return FForm; }
+  void SetForm(vcl::TForm* AForm) { FForm = AForm; }
   std::function<void(TvgScene* Sender, int AModalResult)> OnModalResult;
 
   // Open popups that close when this scene is clicked.
@@ -158,6 +171,7 @@ class TvgScene : public vcl::TComponent {
   TvgVisualObject* FRoot = nullptr;
   TvgResources* FStyle = nullptr;
   TvgSceneHost* FHost = nullptr;
+  vcl::TForm* FForm = nullptr;
   std::unique_ptr<TvgTestCanvas> FOwnMeasure;
   float FWidth = 0;
   float FHeight = 0;

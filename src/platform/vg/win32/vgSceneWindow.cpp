@@ -75,19 +75,41 @@ TvgSceneWindow::TvgSceneWindow(TvgScene& AScene, const TvgWindowOptions& AOption
   FScene.SetSize(static_cast<float>(AOptions.Width), static_cast<float>(AOptions.Height));
 }
 
+TvgSceneWindow::TvgSceneWindow(TvgScene& AScene, vcl::TForm& AForm, TvgAttachMode AMode)
+    : FScene(AScene), FCanvas(1, 1), FClientPaint(AMode == TvgAttachMode::Client), FForm(&AForm) {
+  Attach(reinterpret_cast<HWND>(AForm.Handle()), AMode);
+}
+
 TvgSceneWindow::TvgSceneWindow(TvgScene& AScene, HWND AExisting, TvgAttachMode AMode)
     : FScene(AScene), FCanvas(1, 1), FClientPaint(AMode == TvgAttachMode::Client) {
+  for (vcl::TForm* f : vcl::Application.Forms())
+    if (f->HandleAllocated() && reinterpret_cast<HWND>(f->Handle()) == AExisting) FForm = f;
+  Attach(AExisting, AMode);
+}
+
+void TvgSceneWindow::Attach(HWND AExisting, TvgAttachMode AMode) {
   if (!AExisting || !IsWindow(AExisting)) return;
   RECT client{};
   GetClientRect(AExisting, &client);
   int w = std::max<int>(client.right - client.left, 1), h = std::max<int>(client.bottom - client.top, 1);
   FCanvas.Resize(w, h);
   FHandle = AExisting;
-  if (!FClientPaint)
+  if (AMode == TvgAttachMode::Layered)
     SetWindowLongPtrW(FHandle, GWL_EXSTYLE, GetWindowLongPtrW(FHandle, GWL_EXSTYLE) | WS_EX_LAYERED);
-  SetPropW(FHandle, kSelfProperty, this);
-  FOriginalProc = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrW(FHandle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TvgSceneWindow::WindowProc)));
+  if (FForm) {
+    // The form owns its window procedure; the scene sees its messages first through the hook.
+    FFormHook = FForm->AddMessageHook([this](vcl::TMessage& AMessage) {
+      LRESULT result = 0;
+      if (!SceneMessage(AMessage.Msg, AMessage.WParam, AMessage.LParam, result)) return false;
+      AMessage.Result = result;
+      return true;
+    });
+    FScene.SetForm(FForm);
+  } else {
+    SetPropW(FHandle, kSelfProperty, this);
+    FOriginalProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(FHandle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TvgSceneWindow::WindowProc)));
+  }
   FScene.SetHost(this);
   FScene.SetSize(static_cast<float>(w), static_cast<float>(h));
 }
@@ -95,6 +117,16 @@ TvgSceneWindow::TvgSceneWindow(TvgScene& AScene, HWND AExisting, TvgAttachMode A
 void TvgSceneWindow::Detach() {
   if (!FHandle) return;
   // No more messages to this object from here on.
+  if (FForm) {
+    // A form destroyed first took its hooks along.
+    const auto& forms = vcl::Application.Forms();
+    if (FFormHook && std::find(forms.begin(), forms.end(), FForm) != forms.end()) {
+      FForm->RemoveMessageHook(FFormHook);
+      if (FScene.Form() == FForm) FScene.SetForm(nullptr);
+    }
+    FFormHook = 0;
+    return;
+  }
   RemovePropW(FHandle, kSelfProperty);
   if (FOriginalProc) SetWindowLongPtrW(FHandle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FOriginalProc));
 }
@@ -102,19 +134,15 @@ void TvgSceneWindow::Detach() {
 TvgSceneWindow::~TvgSceneWindow() {
   if (FScene.Host() == this) FScene.SetHost(nullptr);
   if (FHandle) {
-    Detach();
     // A window made elsewhere stays; our own goes with us.
-    if (!FOriginalProc) {
+    const bool own = !FOriginalProc && !FForm;
+    Detach();
+    if (own) {
       SetWindowLongPtrW(FHandle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(DefWindowProcW));
       DestroyWindow(FHandle);
     }
     FHandle = nullptr;
   }
-}
-
-LRESULT TvgSceneWindow::PassOn(UINT AMessage, WPARAM AWParam, LPARAM ALParam) {
-  if (FOriginalProc) return CallWindowProcW(FOriginalProc, FHandle, AMessage, AWParam, ALParam);
-  return DefWindowProcW(FHandle, AMessage, AWParam, ALParam);
 }
 
 LRESULT CALLBACK TvgSceneWindow::WindowProc(HWND AWnd, UINT AMessage, WPARAM AWParam, LPARAM ALParam) {
@@ -137,7 +165,14 @@ void TvgSceneWindow::Show() {
 }
 
 void TvgSceneWindow::Hide() {
-  if (FHandle) ShowWindow(FHandle, SW_HIDE);
+  if (!FHandle) return;
+  const bool active = FTakesFocus && GetActiveWindow() == FHandle;
+  ShowWindow(FHandle, SW_HIDE);
+  // The keyboard goes back to the window the popup was opened over.
+  if (HWND owner = GetWindow(FHandle, GW_OWNER); active && owner && IsWindowEnabled(owner)) {
+    ::SetForegroundWindow(owner);
+    SetActiveWindow(owner);
+  }
 }
 
 void TvgSceneWindow::SetBounds(int AX, int AY, int AWidth, int AHeight) {
@@ -263,47 +298,60 @@ std::unique_ptr<TvgSceneHost> TvgSceneWindow::CreatePopupHost(TvgScene& AScene, 
   return window;
 }
 
-void TvgSceneWindow::RunModal(const std::function<bool()>& ADone) {
-  // Nothing of this object is used inside the loop: the popup may close and free it.
-  MSG msg;
-  while (!ADone()) {
-    BOOL got = GetMessageW(&msg, nullptr, 0, 0);
-    if (got == 0) {
-      PostQuitMessage(static_cast<int>(msg.wParam));  // the outer loop must end too
-      return;
-    }
-    if (got == -1) return;
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
+void TvgSceneWindow::SetScreenBounds(const TvgRect& AScreenRect) {
+  SetBounds(static_cast<int>(std::lround(AScreenRect.Left)), static_cast<int>(std::lround(AScreenRect.Top)),
+            static_cast<int>(std::lround(AScreenRect.Width())), static_cast<int>(std::lround(AScreenRect.Height())));
+}
+
+void TvgSceneWindow::TakeFocus() {
+  if (!FHandle) return;
+  // A popup that takes the keyboard is activated like any window, by the program or a click.
+  // The window is brought up again as an activating one: a window system that left a popup
+  // shown without activation to itself hands such a window the keyboard only then.
+  FTakesFocus = true;
+  SetWindowPos(FHandle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+  ::SetForegroundWindow(FHandle);
+  SetActiveWindow(FHandle);
+  SetFocus(FHandle);
 }
 
 LRESULT TvgSceneWindow::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) {
-  if (OnMessage) {
-    LRESULT result = 0;
-    if (OnMessage(AMessage, AWParam, ALParam, result)) return result;
-  }
+  // What passing on needs is read first: the scene's part may detach this object, or end it.
+  const HWND handle = FHandle;
+  const WNDPROC original = FOriginalProc;
+  LRESULT result = 0;
+  if (SceneMessage(AMessage, AWParam, ALParam, result)) return result;
+  if (original) return CallWindowProcW(original, handle, AMessage, AWParam, ALParam);
+  return DefWindowProcW(handle, AMessage, AWParam, ALParam);
+}
+
+bool TvgSceneWindow::SceneMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam, LRESULT& AResult) {
+  AResult = 0;
+  if (OnMessage && OnMessage(AMessage, AWParam, ALParam, AResult)) return true;
   auto x = [&] { return static_cast<float>(GET_X_LPARAM(ALParam)); };
   auto y = [&] { return static_cast<float>(GET_Y_LPARAM(ALParam)); };
   auto Double = [&](UINT ADoubleMessage) -> TvgShiftState { return AMessage == ADoubleMessage ? ssDouble : 0u; };
   switch (AMessage) {
     case kPaintMessage:
       PaintNow();
-      return 0;
+      return true;
     case WM_PAINT: {
       if (FClientPaint) {
         PaintClient();
-        return 0;
+        return true;
       }
       // A layered window shows what UpdateLayeredWindow gave it; nothing to draw here.
       PAINTSTRUCT ps;
       BeginPaint(FHandle, &ps);
       EndPaint(FHandle, &ps);
-      return 0;
+      return true;
     }
     case WM_ERASEBKGND:
       // The scene covers every pixel of the client area; erasing first would only flicker.
-      if (FClientPaint) return 1;
+      if (FClientPaint) {
+        AResult = 1;
+        return true;
+      }
       break;
     case WM_SIZE:
       if (FClientPaint) ClientResized(LOWORD(ALParam), HIWORD(ALParam));
@@ -322,43 +370,43 @@ LRESULT TvgSceneWindow::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALPa
         FTrackingLeave = TrackMouseEvent(&tme) != 0;
       }
       FScene.MouseMove(ShiftOf(AWParam), x(), y());
-      return 0;
+      return true;
     case WM_MOUSELEAVE:
       FTrackingLeave = false;
       FScene.MouseLeave();
-      return 0;
+      return true;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
       FScene.MouseDown(mbLeft, ShiftOf(AWParam) | Double(WM_LBUTTONDBLCLK), x(), y());
-      return 0;
+      return true;
     case WM_RBUTTONDOWN:
     case WM_RBUTTONDBLCLK:
       FScene.MouseDown(mbRight, ShiftOf(AWParam) | Double(WM_RBUTTONDBLCLK), x(), y());
-      return 0;
+      return true;
     case WM_MBUTTONDOWN:
     case WM_MBUTTONDBLCLK:
       FScene.MouseDown(mbMiddle, ShiftOf(AWParam) | Double(WM_MBUTTONDBLCLK), x(), y());
-      return 0;
-    case WM_LBUTTONUP: FScene.MouseUp(mbLeft, ShiftOf(AWParam), x(), y()); return 0;
-    case WM_RBUTTONUP: FScene.MouseUp(mbRight, ShiftOf(AWParam), x(), y()); return 0;
-    case WM_MBUTTONUP: FScene.MouseUp(mbMiddle, ShiftOf(AWParam), x(), y()); return 0;
+      return true;
+    case WM_LBUTTONUP: FScene.MouseUp(mbLeft, ShiftOf(AWParam), x(), y()); return true;
+    case WM_RBUTTONUP: FScene.MouseUp(mbRight, ShiftOf(AWParam), x(), y()); return true;
+    case WM_MBUTTONUP: FScene.MouseUp(mbMiddle, ShiftOf(AWParam), x(), y()); return true;
     case WM_MOUSEWHEEL: {
       POINT p{GET_X_LPARAM(ALParam), GET_Y_LPARAM(ALParam)};  // screen coordinates
       ScreenToClient(FHandle, &p);
       FScene.MouseWheel(ShiftOf(GET_KEYSTATE_WPARAM(AWParam)), GET_WHEEL_DELTA_WPARAM(AWParam),
                         static_cast<float>(p.x), static_cast<float>(p.y));
-      return 0;
+      return true;
     }
     case WM_CAPTURECHANGED:
       // Someone else took the mouse: a press in progress ends without a click.
       if (!FReleasingCapture && reinterpret_cast<HWND>(ALParam) != FHandle) FScene.CancelMode();
-      return 0;
+      return true;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {
       uint16_t key = static_cast<uint16_t>(AWParam);
       char32_t ch = 0;
       FScene.KeyDown(key, ch, KeyShift());
-      if (key == 0 || AMessage == WM_KEYDOWN) return 0;
+      if (key == 0 || AMessage == WM_KEYDOWN) return true;
       break;
     }
     case WM_KEYUP:
@@ -366,37 +414,39 @@ LRESULT TvgSceneWindow::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALPa
       uint16_t key = static_cast<uint16_t>(AWParam);
       char32_t ch = 0;
       FScene.KeyUp(key, ch, KeyShift());
-      if (key == 0 || AMessage == WM_KEYUP) return 0;
+      if (key == 0 || AMessage == WM_KEYUP) return true;
       break;
     }
     case WM_CHAR: {
       uint16_t key = 0;
       char32_t ch = static_cast<char32_t>(AWParam);
       FScene.KeyDown(key, ch, KeyShift());
-      return 0;
+      return true;
     }
     case WM_MOUSEACTIVATE:
-      if (FPopup) return MA_NOACTIVATE;
+      // A popup leaves the keyboard where it was, unless it is one that takes it.
+      if (FPopup && !FTakesFocus) {
+        AResult = MA_NOACTIVATE;
+        return true;
+      }
       break;
     case WM_CLOSE:
       if (OnClose) {
         OnClose();
-        return 0;
+        return true;
       }
-      if (FOriginalProc) break;
+      if (FOriginalProc || FForm) break;
       DestroyWindow(FHandle);
-      return 0;
-    case WM_DESTROY: {
-      HWND handle = FHandle;
-      WNDPROC original = FOriginalProc;
+      return true;
+    case WM_DESTROY:
       Detach();
       FHandle = nullptr;
       if (OnDestroy) OnDestroy();
-      return original ? CallWindowProcW(original, handle, AMessage, AWParam, ALParam) : 0;
-    }
+      // The window's own procedure (a form's, an original one) sees its end too.
+      return false;
     default: break;
   }
-  return PassOn(AMessage, AWParam, ALParam);
+  return false;
 }
 
 }  // namespace vg

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/vcl/Forms.h"
 #include "platform/vg/vgScene.h"
 #include "platform/vg/win32/vgGdiPlusCanvas.h"
 
@@ -46,9 +47,13 @@ enum class TvgAttachMode {
 class TvgSceneWindow : public TvgSceneHost {
  public:
   TvgSceneWindow(TvgScene& AScene, const TvgWindowOptions& AOptions);
-  // Shows the scene in a window made elsewhere (a form's): the window is subclassed (and, in
-  // the layered mode, made layered); the scene takes its input, everything else goes on to
-  // the window's own procedure. The subclass is removed again when this object goes.
+  // Shows the scene on a form (in the layered mode the window is made layered): the scene
+  // takes its input through the form's message hook, everything else goes on to the form's
+  // own handling; the hook goes again with this object. The scene's modal result becomes the
+  // form's.
+  TvgSceneWindow(TvgScene& AScene, vcl::TForm& AForm, TvgAttachMode AMode = TvgAttachMode::Layered);
+  // The same for a window handle: a form's window is taken as that form; a window of no form
+  // is subclassed instead, and the subclass is removed again when this object goes.
   TvgSceneWindow(TvgScene& AScene, HWND AExisting, TvgAttachMode AMode = TvgAttachMode::Layered);
   ~TvgSceneWindow() override;
   TvgSceneWindow(const TvgSceneWindow&) = delete;
@@ -81,17 +86,20 @@ class TvgSceneWindow : public TvgSceneHost {
   TvgPoint ClientToScreen(TvgPoint APoint) override;
   TvgPoint CursorPos() override;
   std::unique_ptr<TvgSceneHost> CreatePopupHost(TvgScene& AScene, const TvgRect& AScreenRect) override;
-  void RunModal(const std::function<bool()>& ADone) override;
   void Hide() override;
+  void SetScreenBounds(const TvgRect& AScreenRect) override;
+  void TakeFocus() override;
 
  private:
   static LRESULT CALLBACK WindowProc(HWND AWnd, UINT AMessage, WPARAM AWParam, LPARAM ALParam);
   LRESULT HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam);
+  // The scene's part of a message: false leaves it to the window's own handling.
+  bool SceneMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam, LRESULT& AResult);
+  void Attach(HWND AExisting, TvgAttachMode AMode);
   void UpdateWindowImage();
   void InvalidateClient(const TvgRect& ARect);
   void PaintClient();
   void ClientResized(int AWidth, int AHeight);
-  LRESULT PassOn(UINT AMessage, WPARAM AWParam, LPARAM ALParam);
   void Detach();
 
   TvgScene& FScene;
@@ -102,7 +110,10 @@ class TvgSceneWindow : public TvgSceneHost {
   bool FReleasingCapture = false;
   bool FPopup = false;
   bool FClientPaint = false;
+  bool FTakesFocus = false;
   WNDPROC FOriginalProc = nullptr;
+  vcl::TForm* FForm = nullptr;
+  int FFormHook = 0;
 };
 
 }  // namespace vg

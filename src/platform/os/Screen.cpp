@@ -1,0 +1,34 @@
+#include "platform/os/Screen.h"
+
+namespace os {
+
+TRect FitInto(const TRect& ABox, const TRect& AArea) {
+  TRect r = ABox;
+  auto shift = [](int32_t& ALow, int32_t& AHigh, int32_t AMin, int32_t AMax) {
+    const int32_t size = AHigh - ALow;
+    if (AHigh > AMax) ALow = AMax - size;
+    if (ALow < AMin) ALow = AMin;
+    AHigh = ALow + size;
+  };
+  shift(r.Left, r.Right, AArea.Left, AArea.Right);
+  shift(r.Top, r.Bottom, AArea.Top, AArea.Bottom);
+  return r;
+}
+
+#ifndef _WIN32
+namespace {
+
+class THeadlessScreen final : public IScreen {
+ public:
+  TRect WorkAreaAt(TPoint) override { return HeadlessWorkArea; }
+};
+
+}  // namespace
+
+IScreen& SystemScreen() {
+  static THeadlessScreen instance;
+  return instance;
+}
+#endif
+
+}  // namespace os

@@ -1,0 +1,167 @@
+// A scene on a form of the framework: it takes the form's messages through the form's hook
+// (the window procedure stays the form's), a message popup over it runs the application's one
+// modal loop with the form disabled, and the popup's window has the keyboard.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cmath>
+
+#include "platform/vcl/Forms.h"
+#include "platform/vg/vgControls.h"
+#include "platform/vg/vgPopup.h"
+#include "platform/vg/vgScene.h"
+#include "platform/vg/vgShapes.h"
+#include "platform/vg/win32/vgSceneWindow.h"
+
+using namespace vg;
+
+namespace {
+
+class TSceneProbeForm : public vcl::TForm {
+ public:
+  using vcl::TForm::TForm;
+  std::string ClassName() const override { return "TKovraSceneProbeForm"; }
+};
+
+class VgSceneFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(InitGdiPlus());
+    vcl::Application.Initialize();
+    Form = vcl::MakeForm<TSceneProbeForm>(nullptr);
+    Form->BorderStyle = vcl::TBorderStyle::None;
+    Form->SetBounds(80, 80, 300, 200);
+    Scene.SetSize(300, 200);
+    Root = Scene.CreateRoot<TvgBackground>();
+    auto* back = Root->Add<TvgRectangle>();
+    back->SetAlign(vaClient);
+    back->Fill = TvgBrush::Solid(0xFF303840);
+  }
+  void TearDown() override {
+    Form.reset();
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+  }
+  HWND FormWindow() { return reinterpret_cast<HWND>(Form->Handle()); }
+
+  TvgScene Scene;
+  TvgBackground* Root = nullptr;
+  vcl::TFormPtr<TSceneProbeForm> Form;
+};
+
+TEST_F(VgSceneFormTest, TakesTheFormsMessagesThroughItsHook) {
+  auto* ok = Root->Add<TvgButton>();
+  ok->SetBounds(20, 20, 80, 24);
+  ok->ModalResult = mrOk;
+  int clicks = 0;
+  ok->OnClick = [&](TvgObject*) { ++clicks; };
+  int closes = 0;
+  Form->OnClose = [&](vcl::TComponent*, vcl::TCloseAction& AAction) {
+    ++closes;
+    AAction = vcl::TCloseAction::None;
+  };
+  const LONG_PTR procedure = GetWindowLongPtrW(FormWindow(), GWLP_WNDPROC);
+  {
+    // The handle, as the programs pass it: the form behind it is found.
+    TvgSceneWindow window(Scene, FormWindow());
+    EXPECT_EQ(GetWindowLongPtrW(FormWindow(), GWLP_WNDPROC), procedure) << "no subclass";
+    EXPECT_EQ(Scene.Form(), Form.get());
+    SendMessageW(FormWindow(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 30));
+    SendMessageW(FormWindow(), WM_LBUTTONUP, 0, MAKELPARAM(40, 30));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(Form->ModalResult, vcl::mrOk) << "the scene's modal result is the form's";
+    SendMessageW(FormWindow(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(closes, 1) << "what the scene leaves goes on to the form";
+  }
+  // Gone with the scene window: the form's messages reach the scene no more.
+  SendMessageW(FormWindow(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 30));
+  SendMessageW(FormWindow(), WM_LBUTTONUP, 0, MAKELPARAM(40, 30));
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(Scene.Host(), nullptr);
+  EXPECT_EQ(GetWindowLongPtrW(FormWindow(), GWLP_WNDPROC), procedure);
+}
+
+// What the timer saw while the popup was open.
+struct TKeyProbe {
+  TvgScene* Scene = nullptr;
+  HWND Form = nullptr;
+  bool Pressed = false;
+  bool FormEnabledWhileOpen = true;
+  bool PopupActive = false;
+  int Ticks = 0;
+};
+TKeyProbe* GKeyProbe = nullptr;
+
+// A real click: the system's input queue, at a place on the screen.
+void ClickScreen(TvgPoint APoint) {
+  const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+  INPUT in[3]{};
+  for (INPUT& i : in) i.type = INPUT_MOUSE;
+  in[0].mi.dx = static_cast<LONG>(std::lround(APoint.X * 65535.0 / (w - 1)));
+  in[0].mi.dy = static_cast<LONG>(std::lround(APoint.Y * 65535.0 / (h - 1)));
+  in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  in[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  in[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  SendInput(3, in, sizeof(INPUT));
+}
+
+void CALLBACK KeyTimer(HWND, UINT, UINT_PTR, DWORD) {
+  TKeyProbe& p = *GKeyProbe;
+  TvgMessagePopup* popup = nullptr;
+  for (size_t i = 0; i < p.Scene->Root()->ChildrenCount(); ++i)
+    if (auto* m = dynamic_cast<TvgMessagePopup*>(p.Scene->Root()->Child(i))) popup = m;
+  if (!popup || !popup->IsOpen()) return;
+  // A key that never arrives must not hang the test program: give up after 10 s.
+  if (++p.Ticks > 200) {
+    popup->SetIsOpen(false);
+    return;
+  }
+  if (p.Pressed) return;
+  auto* window = dynamic_cast<TvgSceneWindow*>(popup->PopupScene()->Host());
+  p.PopupActive = window && GetActiveWindow() == window->Handle();
+  p.FormEnabledWhileOpen = IsWindowEnabled(p.Form) != FALSE;
+  // A real key through the system's input queue: it goes to the window with the keyboard.
+  INPUT in[2]{};
+  in[0].type = in[1].type = INPUT_KEYBOARD;
+  in[0].ki.wVk = in[1].ki.wVk = VK_RETURN;
+  in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  SendInput(2, in, sizeof(INPUT));
+  p.Pressed = true;
+}
+
+// The user clicks a button that asks a question, then answers it from the keyboard.
+TEST_F(VgSceneFormTest, MessagePopupRunsTheModalLoopAndAnswersReturn) {
+  auto* target = Root->Add<TvgLabel>();
+  target->SetBounds(0, 30, 300, 15);
+  auto* ask = Root->Add<TvgButton>();
+  ask->SetBounds(20, 60, 80, 24);
+  int result = -1;
+  ask->OnClick = [&](TvgObject*) {
+    result = TvgMessagePopup::Show("Question", "Apply the changes?", vgMsgConfirmation, {vgMbYes, vgMbNo}, nullptr,
+                                   target, &Scene);
+  };
+  TvgSceneWindow window(Scene, *Form);
+  Form->Show();
+  Form->SetForeground();
+
+  TKeyProbe probe;
+  probe.Scene = &Scene;
+  probe.Form = FormWindow();
+  GKeyProbe = &probe;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 50, KeyTimer);
+  ClickScreen(window.ClientToScreen(ask->AbsoluteRect().Center()));
+  const ULONGLONG end = GetTickCount64() + 20000;
+  while (result == -1 && GetTickCount64() < end && !vcl::Application.Terminated()) vcl::Application.HandleMessage();
+  KillTimer(nullptr, timer);
+  GKeyProbe = nullptr;
+  EXPECT_TRUE(probe.Pressed) << "the popup never showed its window";
+  EXPECT_TRUE(probe.PopupActive) << "the popup's window has the keyboard";
+  EXPECT_FALSE(probe.FormEnabledWhileOpen) << "the modal loop disables the form";
+  EXPECT_EQ(result, mrYes) << "Return presses the first button";
+  EXPECT_TRUE(IsWindowEnabled(FormWindow()));
+  EXPECT_TRUE(Scene.Enabled());
+  Form->Hide();
+}
+
+}  // namespace
