@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 #include "../fakes/FakeSceneHost.h"
@@ -232,6 +233,58 @@ TEST_F(SceneInputTest, KeysGoToTheFocusedControlAndHandlersCanSwallowThem) {
   key = vgKeyReturn;
   Scene.KeyDown(key, ch, 0);
   EXPECT_EQ(clicks, 1);
+}
+
+// Clicks are not the controls' alone: a shape, a picture or a layout gets OnClick and
+// OnDblClick under the same rules as a button.
+TEST_F(SceneInputTest, AnyObjectTakesClicksAndDoubleClicks) {
+  auto* shape = Place<TvgRectangle>(Root, 10, 10, 100, 60);
+  auto* decoration = Place<TvgRectangle>(shape, 0, 0, 20, 20);
+  decoration->HitTest = false;  // the shape below takes its clicks
+  int clicks = 0, doubles = 0, decorationClicks = 0;
+  shape->OnClick = [&](TvgObject*) { ++clicks; };
+  shape->OnDblClick = [&](TvgObject*) { ++doubles; };
+  decoration->OnClick = [&](TvgObject*) { ++decorationClicks; };
+  struct Case {
+    const char* What;
+    std::function<void()> Act;
+    int Clicks, Doubles;
+  } cases[] = {
+      {"press and release inside", [&] { fakes::ClickAt(Scene, shape); }, 1, 0},
+      {"on a part that takes no input", [&] { fakes::ClickAt(Scene, decoration); }, 1, 0},
+      {"released outside",
+       [&] {
+         Scene.MouseDown(mbLeft, ssLeft, 50, 40);
+         Scene.MouseUp(mbLeft, 0, 300, 300);
+       },
+       0, 0},
+      {"the capture lost before the release",
+       [&] {
+         Scene.MouseDown(mbLeft, ssLeft, 50, 40);
+         Scene.CancelMode();
+         Scene.MouseUp(mbLeft, 0, 50, 40);
+       },
+       0, 0},
+      {"the right button",
+       [&] {
+         Scene.MouseDown(mbRight, ssRight, 50, 40);
+         Scene.MouseUp(mbRight, 0, 50, 40);
+       },
+       0, 0},
+      {"a double click",
+       [&] {
+         fakes::ClickAt(Scene, shape);
+         fakes::ClickAt(Scene, shape, ssDouble);
+       },
+       2, 1},
+  };
+  for (const Case& c : cases) {
+    clicks = doubles = 0;
+    c.Act();
+    EXPECT_EQ(clicks, c.Clicks) << c.What;
+    EXPECT_EQ(doubles, c.Doubles) << c.What;
+  }
+  EXPECT_EQ(decorationClicks, 0);
 }
 
 TEST_F(SceneInputTest, DoubleClickAndWheelReachTheRightObjects) {

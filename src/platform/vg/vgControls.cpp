@@ -75,17 +75,16 @@ void TvgControl::MouseDown(TvgMouseButton AButton, TvgShiftState AShift, float A
 }
 
 void TvgControl::MouseUp(TvgMouseButton AButton, TvgShiftState AShift, float AX, float AY) {
-  bool click = AButton == mbLeft && FPressing && LocalRect().Contains({AX, AY});
   if (AButton == mbLeft && FPressing) {
     FPressing = false;
     Repaint();
   }
+  // The click, when it is one, comes from here.
   TvgVisualObject::MouseUp(AButton, AShift, AX, AY);
-  // Released off the control: the press is abandoned, as with any push button.
-  if (click) Click();
 }
 
 void TvgControl::CancelMode() {
+  TvgVisualObject::CancelMode();
   if (!FPressing) return;
   FPressing = false;
   Repaint();

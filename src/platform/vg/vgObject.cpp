@@ -408,6 +408,7 @@ TvgVisualObject* TvgVisualObject::HitTestAt(TvgPoint APoint, TvgPoint AOrigin, f
 }
 
 void TvgVisualObject::MouseDown(TvgMouseButton AButton, TvgShiftState AShift, float AX, float AY) {
+  if (AButton == mbLeft) FClickPending = true;
   if (OnMouseDown) OnMouseDown(this, AButton, AShift, AX, AY);
 }
 
@@ -416,7 +417,11 @@ void TvgVisualObject::MouseMove(TvgShiftState AShift, float AX, float AY) {
 }
 
 void TvgVisualObject::MouseUp(TvgMouseButton AButton, TvgShiftState AShift, float AX, float AY) {
+  // Released off the object: the press is abandoned, as with any push button.
+  const bool click = AButton == mbLeft && FClickPending && LocalRect().Contains({AX, AY});
+  if (AButton == mbLeft) FClickPending = false;
   if (OnMouseUp) OnMouseUp(this, AButton, AShift, AX, AY);
+  if (click) Click();
 }
 
 void TvgVisualObject::MouseWheel(TvgShiftState AShift, int AWheelDelta, bool& AHandled) {

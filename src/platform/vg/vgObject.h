@@ -250,10 +250,12 @@ class TvgVisualObject : public TvgObject {
   virtual void MouseLeave();
   virtual void DoEnter();
   virtual void DoExit();
+  // A left press and release on the object (any object that takes input, not only controls);
+  // a second press in quick succession is a double click.
   virtual void Click();
   virtual void DblClick();
   // The press ended without a release (capture lost, scene disabled).
-  virtual void CancelMode() {}
+  virtual void CancelMode() { FClickPending = false; }
 
   TvgNotifyEvent OnClick;
   TvgNotifyEvent OnDblClick;
@@ -286,6 +288,8 @@ class TvgVisualObject : public TvgObject {
   float FOpacity = 1;
   bool FEnabled = true;
   bool FIsMouseOver = false;
+  // The left button went down here and has not come up: a release inside is a click.
+  bool FClickPending = false;
 };
 
 }  // namespace vg
