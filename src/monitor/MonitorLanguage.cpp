@@ -7,6 +7,8 @@ namespace kovra {
 TMonitorLanguage CreateMonitorLanguage(vcl::TForm& AForm, const std::string& AFolder) {
   TkxLanguageEnv env;
   env.Folder = AFolder;
+  // The monitor switches languages by their short IDs and shows no language names.
+  env.LocaleNames = false;
   TkxLanguage* language = AForm.Own<TkxLanguage>(env);
   language->Name = "kxLanguage1";
   TMonitorLanguage result;

@@ -193,8 +193,9 @@ TkxHook::TkxHook(vcl::TComponent* AOwner, os::ILibraryLoader* ALoader, os::IDial
     FDLLLoaded = true;
     ++Binding().Users;
   }
+  // The worker thread starts with the first recorded event: a component that only filters (the
+  // monitor's) never needs it, and a thread costs a resident program a megabyte here and there.
   FWorker = std::make_shared<TDataEventWorker>();
-  FIdThreadComponentDataEvent = std::thread(&TkxHook::WorkerLoop, FWorker, this);
 }
 
 TkxHook::~TkxHook() {
@@ -630,6 +631,8 @@ void TkxHook::MouseMacroRecorder(uintptr_t AMessage, const TMSLLHOOKSTRUCT& AEve
 // ---- Deferred delivery -------------------------------------------------------------------
 
 void TkxHook::QueueRecordData(TRecordDataItem AItem) {
+  if (!FIdThreadComponentDataEvent.joinable())
+    FIdThreadComponentDataEvent = std::thread(&TkxHook::WorkerLoop, FWorker, this);
   {
     std::lock_guard lock(FWorker->Lock);
     FWorker->RecordDataToProcessList.push_back(AItem);

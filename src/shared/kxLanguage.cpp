@@ -74,7 +74,7 @@ TkxLanguage::TkxLanguage(vcl::TComponent* AOwner, const TkxLanguageEnv& AEnv)
     ShortIDTable = std::make_unique<TLocaleTable>();
     NativeNameTable = std::make_unique<TLocaleTable>();
   }
-  if (!FDesigning && LangIDTable->Count() == 0) EnumerateLocales();
+  if (!FDesigning && AEnv.LocaleNames && LangIDTable->Count() == 0) EnumerateLocales();
 
   FTranslatePropertyList = {"Caption", "Hint"};
   FTranslateSpecialClassList = {"TMenuItem",  "TTabControl", "TTabSheet",   "TListView",

@@ -53,6 +53,9 @@ struct TkxLanguageEnv {
   os::ILocales* Locales = nullptr;  // nullptr: os::SystemLocales()
   std::string Folder;               // "": os::ProgramFolder()
   bool Designing = false;           // a form being designed: the editor features are on
+  // False: the program shows no language names (the monitor), so the system's few hundred
+  // locales are not read into the locale tables for it.
+  bool LocaleNames = true;
 };
 
 // Process-wide, shared by every language component of the program.

@@ -367,6 +367,14 @@ TEST_F(LanguageTest, ASecondComponentSharesTheLocaleTables) {
   EXPECT_EQ(first->GetLanguageLongNameByLangID("0409"), "English (United States)");
 }
 
+// A program that shows no language names reads no locales; one that does still gets them.
+TEST_F(LanguageTest, LocaleNamesAreReadOnlyForAProgramThatShowsThem) {
+  TkxLanguage quiet(nullptr, {&Locales, Temp.Folder(), false, false});
+  EXPECT_EQ(kovra::LangIDTable->Count(), 0u);
+  auto named = Make();
+  EXPECT_EQ(kovra::LangIDTable->Count(), 5u);
+}
+
 // A change of language reaches every scene once: each scene listens to the language itself.
 TEST_F(LanguageTest, EachSceneRetranslatesOncePerChange) {
   struct TCountingRoot : vg::TvgVisualObject {
