@@ -287,6 +287,83 @@ TEST_F(SceneInputTest, AnyObjectTakesClicksAndDoubleClicks) {
   EXPECT_EQ(decorationClicks, 0);
 }
 
+TEST_F(SceneInputTest, HintShowsAfterThePauseAndGoesOnLeavePressOrKey) {
+  vcl::Application.Initialize();
+  auto& ws = vcl::HeadlessWidgetSet();
+  auto wait = [&](uint32_t AMilliseconds) {
+    ws.AdvanceTime(AMilliseconds);
+    vcl::Application.ProcessMessages();
+  };
+  auto* apply = Place<TvgButton>(Root, 10, 10, 80, 24);
+  apply->Hint = "Stores the profile";
+  auto* icon = Place<TvgRectangle>(Root, 200, 10, 40, 40);
+  icon->Hint = "Hidden hint";
+  icon->ShowHint = false;
+  Host.Cursor = {300, 400};
+  const size_t children = Root->ChildrenCount();
+
+  // Resting on the button: nothing before the pause, the hint below the pointer after it; the
+  // pointer moving on the same button does not start the wait over.
+  Scene.MouseMove(0, 20, 20);
+  wait(300);
+  Scene.MouseMove(0, 30, 20);
+  wait(199);
+  EXPECT_EQ(Scene.HintPopup(), nullptr);
+  wait(1);
+  ASSERT_NE(Scene.HintPopup(), nullptr);
+  EXPECT_TRUE(Scene.HintPopup()->IsOpen());
+  EXPECT_EQ(Scene.HintText(), "Stores the profile");
+  EXPECT_EQ(Scene.HintPopup()->ScreenRect().Left, 300);
+  EXPECT_EQ(Scene.HintPopup()->ScreenRect().Top, 420);
+  EXPECT_EQ(Scene.ObjectAtPoint({20, 20}), apply) << "the hint takes no input from the scene";
+
+  struct Case {
+    const char* What;
+    std::function<void()> Act;
+  } cases[] = {
+      {"the pointer leaves", [&] { Scene.MouseMove(0, 400, 300); }},
+      {"the pointer leaves the window", [&] { Scene.MouseLeave(); }},
+      {"a button is pressed", [&] { Scene.MouseDown(mbLeft, ssLeft, 20, 20); Scene.MouseUp(mbLeft, 0, 20, 20); }},
+      {"a key is pressed",
+       [&] {
+         uint16_t key = 'A';
+         char32_t ch = 0;
+         Scene.KeyDown(key, ch, 0);
+       }},
+      {"the scene is disabled", [&] { Scene.SetEnabled(false); }},
+  };
+  for (const Case& c : cases) {
+    Scene.SetEnabled(true);
+    Scene.MouseMove(0, 400, 300);
+    Scene.MouseMove(0, 20, 20);
+    wait(500);
+    ASSERT_NE(Scene.HintPopup(), nullptr) << c.What;
+    fakes::TFakeSceneHost* shown = Host.Popups->back();
+    c.Act();
+    EXPECT_EQ(Scene.HintPopup(), nullptr) << c.What;
+    EXPECT_EQ(Root->ChildrenCount(), children) << c.What;
+    EXPECT_EQ(Host.Popups->back(), shown) << c.What;
+    wait(1000);
+    EXPECT_EQ(Scene.HintPopup(), nullptr) << c.What << ": the pending hint is cancelled too";
+  }
+  Scene.SetEnabled(true);
+
+  // A part without a hint shows its parent's; a hint turned off shows nothing.
+  Scene.MouseMove(0, 400, 300);
+  Scene.MouseMove(0, 220, 20);
+  wait(1000);
+  EXPECT_EQ(Scene.HintPopup(), nullptr);
+  auto* part = Place<TvgRectangle>(apply, 2, 2, 10, 10);
+  Scene.MouseMove(0, 14, 14);
+  ASSERT_EQ(Scene.Hovered(), part);
+  wait(500);
+  EXPECT_EQ(Scene.HintText(), "Stores the profile");
+  // The object going away takes its hint along.
+  Root->RemoveObject(apply);
+  EXPECT_EQ(Scene.HintPopup(), nullptr);
+  EXPECT_EQ(ws.ActiveTimers(), 0u);
+}
+
 TEST_F(SceneInputTest, DoubleClickAndWheelReachTheRightObjects) {
   auto* list = Place<TvgRectangle>(Root, 10, 10, 100, 60);
   auto* image = Place<TvgImage>(list, 0, -50, 102, 172);

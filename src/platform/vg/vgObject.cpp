@@ -173,6 +173,8 @@ TvgVisualObject::TvgVisualObject(const TvgVisualObject& AOther)
       HitTest(AOther.HitTest),
       ClipChildren(AOther.ClipChildren),
       CanFocus(AOther.CanFocus),
+      Hint(AOther.Hint),
+      ShowHint(AOther.ShowHint),
       OnClick(AOther.OnClick),
       OnDblClick(AOther.OnDblClick),
       OnMouseDown(AOther.OnMouseDown),

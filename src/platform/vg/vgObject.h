@@ -201,6 +201,10 @@ class TvgVisualObject : public TvgObject {
   bool HitTest = true;
   bool ClipChildren = false;
   bool CanFocus = false;
+  // Shown as a tooltip when the pointer rests on the object (or on a part of it without a
+  // hint of its own); in the active language.
+  std::string Hint;
+  bool ShowHint = true;
 
   // Scene coordinates; the scene's root sits at (0, 0).
   TvgPoint AbsolutePosition() const;

@@ -1,6 +1,7 @@
 #include "platform/vg/vgScene.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/vcl/Forms.h"
 #include "platform/vg/vgLang.h"
@@ -169,6 +170,7 @@ TvgScene::TvgScene(vcl::TComponent* AOwner) : vcl::TComponent(AOwner) {
 
 TvgScene::~TvgScene() {
   RemoveLangListener(FLangListener);
+  CancelHint();
   FDestroying = true;
   auto& scenes = LiveScenes();
   scenes.erase(std::remove(scenes.begin(), scenes.end(), this), scenes.end());
@@ -178,6 +180,7 @@ TvgScene::~TvgScene() {
 }
 
 void TvgScene::SetRoot(std::unique_ptr<TvgVisualObject> ARoot) {
+  CancelHint();
   if (FRoot) FRoot->FScene = nullptr;
   FHovered = FCaptured = FFocused = FPressed = nullptr;
   FOwnedRoot = std::move(ARoot);
@@ -188,6 +191,7 @@ void TvgScene::SetRoot(std::unique_ptr<TvgVisualObject> ARoot) {
 }
 
 void TvgScene::SetExternalRoot(TvgVisualObject* ARoot) {
+  CancelHint();
   if (FRoot) FRoot->FScene = nullptr;
   FHovered = FCaptured = FFocused = FPressed = nullptr;
   FOwnedRoot.reset();
@@ -221,7 +225,10 @@ void TvgScene::SetSize(float AWidth, float AHeight) {
 
 void TvgScene::SetEnabled(bool AEnabled) {
   if (FEnabled == AEnabled) return;
-  if (!AEnabled) CancelMode();
+  if (!AEnabled) {
+    CancelHint();
+    CancelMode();
+  }
   FEnabled = AEnabled;
 }
 
@@ -367,6 +374,63 @@ void TvgScene::SetHovered(TvgVisualObject* AObject) {
   FHovered = AObject;
   if (old) old->MouseLeave();
   if (FHovered == AObject && AObject) AObject->MouseEnter();
+  if (FHovered == AObject) StartHint();
+}
+
+void TvgScene::StartHint() {
+  // The hint of the object under the pointer, or of the nearest one around it that has one.
+  TvgVisualObject* owner = nullptr;
+  for (TvgObject* o = FHovered; o && !owner; o = o->Parent()) {
+    TvgVisualObject* v = o->AsVisual();
+    if (v && !v->Hint.empty()) owner = v;
+    if (o == FRoot) break;
+  }
+  if (owner && !owner->ShowHint) owner = nullptr;
+  if (owner == FHintObject && (FHintTimer || FHintPopup)) return;
+  CancelHint();
+  if (!owner || !FEnabled || FDestroying) return;
+  FHintObject = owner;
+  FHintTimer = vcl::WidgetSet().StartTimer(HintPause, [this] { ShowHintNow(); });
+}
+
+void TvgScene::ShowHintNow() {
+  if (FHintTimer) vcl::WidgetSet().StopTimer(FHintTimer);
+  FHintTimer = 0;
+  if (!FHintObject || !FRoot || FHintPopup) return;
+  FHintText = SceneTranslate(FHintObject->Hint);
+  auto* popup = FRoot->Add<TvgPopup>();
+  popup->Name = "Hint";
+  popup->Placement = vgPlacementMouse;
+  // Below the pointer's arrow, as the system's tooltips sit.
+  popup->VerticalOffset = 20;
+  popup->StaysOpen = true;
+  popup->HitTest = false;
+  auto* back = popup->Add<TvgRectangle>();
+  back->SetAlign(vaClient);
+  back->HitTest = false;
+  back->Fill = TvgBrush::Solid(0xFFFFFFE1);
+  back->Stroke = TvgBrush::Solid(0xFF767676);
+  auto* text = back->Add<TvgText>();
+  text->SetAlign(vaClient);
+  text->HitTest = false;
+  text->AutoTranslate = false;
+  text->SetText(FHintText);
+  const TvgSize size = MeasureCanvas().MeasureText(FHintText, text->Font, 0, false);
+  popup->SetSize(std::ceil(size.Width) + 10, std::ceil(size.Height) + 6);
+  FHintPopup = popup;
+  popup->Popup();
+}
+
+void TvgScene::CancelHint() {
+  if (FHintTimer) vcl::WidgetSet().StopTimer(FHintTimer);
+  FHintTimer = 0;
+  FHintObject = nullptr;
+  FHintText.clear();
+  if (TvgPopup* popup = FHintPopup) {
+    FHintPopup = nullptr;
+    popup->SetIsOpen(false);
+    if (TvgObject* parent = popup->Parent()) parent->RemoveObject(popup);
+  }
 }
 
 void TvgScene::MouseMove(TvgShiftState AShift, float AX, float AY) {
@@ -384,6 +448,7 @@ void TvgScene::MouseMove(TvgShiftState AShift, float AX, float AY) {
 
 void TvgScene::MouseDown(TvgMouseButton AButton, TvgShiftState AShift, float AX, float AY) {
   if (!FEnabled) return;
+  CancelHint();
   TvgVisualObject* over = ObjectAtPoint({AX, AY});
   // Open popups close on a click elsewhere; a click on a popup's opener toggles it there.
   CloseAutoPopups(over);
@@ -444,6 +509,7 @@ bool TvgScene::MouseWheel(TvgShiftState AShift, int AWheelDelta, float AX, float
 
 void TvgScene::KeyDown(uint16_t& AKey, char32_t& AKeyChar, TvgShiftState AShift) {
   if (!FEnabled) return;
+  CancelHint();
   TvgVisualObject* focused = FFocused && FFocused->AbsoluteEnabled() ? FFocused : nullptr;
   if (focused) focused->KeyDown(AKey, AKeyChar, AShift);
   // Keys nobody took go to the root (a popup closes on Escape).
@@ -523,6 +589,11 @@ void TvgScene::Retranslate() {
 }
 
 void TvgScene::ForgetObjects(TvgObject* AObject) {
+  if ((FHintObject && IsInside(FHintObject, AObject)) || (FHintPopup && IsInside(FHintPopup, AObject))) {
+    // A hint popup going with its subtree is not removed a second time.
+    if (FHintPopup && IsInside(FHintPopup, AObject)) FHintPopup = nullptr;
+    CancelHint();
+  }
   if (FHovered && IsInside(FHovered, AObject)) FHovered = nullptr;
   if (FPressed && IsInside(FPressed, AObject)) FPressed = nullptr;
   if (FFocused && IsInside(FFocused, AObject)) FFocused = nullptr;

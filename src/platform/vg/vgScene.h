@@ -151,6 +151,15 @@ class TvgScene : public vcl::TComponent {
   void SetForm(vcl::TForm* AForm) { FForm = AForm; }
   std::function<void(TvgScene* Sender, int AModalResult)> OnModalResult;
 
+  // Hints: the hint of the object the pointer rests on shows after HintPause milliseconds
+  // (on the application's timer) below the pointer, and goes when the pointer leaves or a
+  // button or key is pressed.
+  uint32_t HintPause = 500;
+  // The hint on screen now, or null.
+  class TvgPopup* HintPopup() const { return FHintPopup; }
+  const std::string& HintText() const { return FHintText; }
+  void CancelHint();
+
   // Open popups that close when this scene is clicked.
   void PopupOpened(class TvgPopup* APopup);
   void PopupClosed(class TvgPopup* APopup);
@@ -166,6 +175,8 @@ class TvgScene : public vcl::TComponent {
   void PaintObject(TvgCanvas& ACanvas, TvgVisualObject* AObject, TvgPoint AOrigin, float AOpacity,
                    const TvgRect& AClip, bool AIsRoot);
   void CloseAutoPopups(TvgVisualObject* AClicked);
+  void StartHint();
+  void ShowHintNow();
 
   std::unique_ptr<TvgVisualObject> FOwnedRoot;
   TvgVisualObject* FRoot = nullptr;
@@ -185,6 +196,10 @@ class TvgScene : public vcl::TComponent {
   TvgVisualObject* FFocused = nullptr;
   TvgVisualObject* FPressed = nullptr;
   std::vector<class TvgPopup*> FPopups;
+  class TvgPopup* FHintPopup = nullptr;
+  TvgVisualObject* FHintObject = nullptr;
+  std::string FHintText;
+  uintptr_t FHintTimer = 0;
   int FLangListener = 0;
 };
 
