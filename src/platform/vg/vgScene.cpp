@@ -127,6 +127,24 @@ void BuildDefaultStyles(TvgResources& R) {
     R.AddStyle(std::move(s));
   }
   {
+    auto s = StyleRoot("listboxstyle");
+    auto* bg = Element<TvgRectangle>(s.get(), "background");
+    bg->Fill = TvgBrush::Solid(0xFFFFFFFF);
+    bg->Stroke = TvgBrush::Solid(0xFF8A8A8A);
+    R.AddStyle(std::move(s));
+  }
+  {
+    auto s = StyleRoot("listboxitemstyle");
+    auto* selection = Element<TvgRectangle>(s.get(), "selection");
+    selection->Fill = TvgBrush::Solid(0xFFCDE4F7);
+    selection->Stroke = TvgBrush::None();
+    selection->SetVisible(false);
+    auto* text = Element<TvgText>(s.get(), "text");
+    text->HorzTextAlign = vgTextAlignNear;
+    text->SetPadding({4, 0, 2, 0});
+    R.AddStyle(std::move(s));
+  }
+  {
     auto s = StyleRoot("groupboxstyle");
     auto* frame = Element<TvgRectangle>(s.get(), "frame");
     frame->Fill = TvgBrush::None();
