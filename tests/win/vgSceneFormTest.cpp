@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "platform/os/Screen.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vg/vgControls.h"
 #include "platform/vg/vgPopup.h"
@@ -162,6 +163,66 @@ TEST_F(VgSceneFormTest, MessagePopupRunsTheModalLoopAndAnswersReturn) {
   EXPECT_TRUE(IsWindowEnabled(FormWindow()));
   EXPECT_TRUE(Scene.Enabled());
   Form->Hide();
+}
+
+// The hint comes on the application's timer in a window of its own, and a press takes it away.
+TEST_F(VgSceneFormTest, HintOpensItsWindowAfterThePause) {
+  auto* apply = Root->Add<TvgButton>();
+  apply->SetBounds(20, 20, 80, 24);
+  apply->Hint = "Stores the profile";
+  TvgSceneWindow window(Scene, *Form);
+  Form->Show();
+  const ULONGLONG start = GetTickCount64();
+  SendMessageW(FormWindow(), WM_MOUSEMOVE, 0, MAKELPARAM(40, 30));
+  // A timer of our own keeps the loop turning while it waits.
+  const UINT_PTR ticker = SetTimer(nullptr, 0, 20, nullptr);
+  while (!Scene.HintPopup() && GetTickCount64() - start < 5000) vcl::Application.HandleMessage();
+  KillTimer(nullptr, ticker);
+  const ULONGLONG waited = GetTickCount64() - start;
+  ASSERT_NE(Scene.HintPopup(), nullptr);
+  EXPECT_GE(waited, 450u) << "not before the pause";
+  auto* hint = dynamic_cast<TvgSceneWindow*>(Scene.HintPopup()->PopupScene()->Host());
+  ASSERT_NE(hint, nullptr);
+  const HWND hintWindow = hint->Handle();
+  EXPECT_TRUE(IsWindowVisible(hintWindow));
+  SendMessageW(FormWindow(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 30));
+  SendMessageW(FormWindow(), WM_LBUTTONUP, 0, MAKELPARAM(40, 30));
+  EXPECT_EQ(Scene.HintPopup(), nullptr);
+  EXPECT_FALSE(IsWindow(hintWindow) && IsWindowVisible(hintWindow));
+  Form->Hide();
+}
+
+// Opened against an object near the screen's corner, the popup's window stays in the work
+// area; moved and resized while open, the window follows.
+TEST_F(VgSceneFormTest, PopupWindowStaysInTheWorkAreaAndFollowsItsBounds) {
+  const os::TRect area = os::SystemScreen().WorkAreaAt({0, 0});
+  ASSERT_GT(area.Width(), 0);
+  Form->SetBounds(area.Right - 150, area.Bottom - 100, 300, 200);
+  TvgSceneWindow window(Scene, *Form);
+  auto* target = Root->Add<TvgButton>();
+  target->SetBounds(10, 60, 80, 24);
+  auto* popup = target->Add<TvgPopup>();
+  popup->SetSize(160, 120);
+  popup->StaysOpen = true;
+  popup->Add<TvgRectangle>()->SetAlign(vaClient);
+  popup->Popup();
+  ASSERT_TRUE(popup->IsOpen());
+  auto* host = dynamic_cast<TvgSceneWindow*>(popup->PopupScene()->Host());
+  ASSERT_NE(host, nullptr);
+  RECT r{};
+  GetWindowRect(host->Handle(), &r);
+  EXPECT_LE(r.right, area.Right);
+  EXPECT_LE(r.bottom, area.Bottom);
+  EXPECT_EQ(r.right - r.left, 160);
+
+  popup->SetScreenRect(TvgRect::FromSize(area.Left + 30, area.Top + 40, 220, 90));
+  GetWindowRect(host->Handle(), &r);
+  EXPECT_EQ(r.left, area.Left + 30);
+  EXPECT_EQ(r.top, area.Top + 40);
+  EXPECT_EQ(r.right - r.left, 220);
+  EXPECT_EQ(r.bottom - r.top, 90);
+  EXPECT_EQ(host->Canvas().Width(), 220) << "the scene is drawn at the new size";
+  popup->SetIsOpen(false);
 }
 
 }  // namespace
