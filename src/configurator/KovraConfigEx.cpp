@@ -3,19 +3,18 @@
 
 #include "configurator/MouseSettingMain.h"
 #include "platform/os/Files.h"
-#include "platform/os/Mutex.h"
 #include "platform/os/win32/Win32Services.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vg/win32/vgGdiPlusCanvas.h"
 #include "platform/vg/win32/vgSceneWindow.h"
 #include "shared/DMUnit.h"
+#include "shared/kxPrograms.h"
 
 int main() {
   using namespace kovra;
   // A running configurator is left alone: no second window, no activation.
-  if (os::TNamedMutex::OpenExisting(ConfigMutexName)) return 0;
-  std::unique_ptr<os::TNamedMutex> mutex = os::TNamedMutex::Create(ConfigMutexName, true);
-  if (mutex && mutex->AlreadyExisted()) return 0;
+  TInstanceClaim instance = ClaimSingleInstance(ConfiguratorMutexName);
+  if (!instance.Claimed) return 0;
 
   vg::InitGdiPlus();
   vcl::Application.Initialize();
@@ -37,6 +36,6 @@ int main() {
   // The form refers to the data module's profile: it goes first.
   vcl::Application.DestroyForms();
   dm.reset();
-  if (mutex) mutex->Release();
+  if (instance.Mutex) instance.Mutex->Release();
   return 0;
 }

@@ -367,15 +367,11 @@ void TKovraMouseSetting::ApplyLanguage() {
 }
 
 void TKovraMouseSetting::StartOrActivateMonitor() {
-  if (vcl::THandle wnd = vcl::FindWindowByClass(MonitorMainWindowClass)) {
-    vcl::SetForegroundWindow(wnd);
-    return;
-  }
-  if (FEnv.Shell) FEnv.Shell->ShellOpen(FEnv.Folder + MonitorFileName, FEnv.Folder);
+  StartOrActivateProgram(MonitorWindowClass, FEnv.Folder, MonitorFileName, FEnv.Shell);
 }
 
 void TKovraMouseSetting::NotifyMonitor() {
-  if (vcl::THandle wnd = vcl::FindWindowByClass(MonitorMainWindowClass))
+  if (vcl::THandle wnd = vcl::FindWindowByClass(MonitorWindowClass))
     vcl::PostMessageTo(wnd, WM_PROFILECHANGED, 0, 0);
 }
 

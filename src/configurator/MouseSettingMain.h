@@ -17,14 +17,11 @@
 #include "platform/vg/vgShapes.h"
 #include "shared/DMUnit.h"
 #include "shared/kxLanguage.h"
+#include "shared/kxPrograms.h"
 #include "shared/pubunit_kovra.h"
 
 namespace kovra {
 
-inline constexpr const char* ConfigMutexName = "KOVRAMOUSECONFIGCLASS";
-inline constexpr const char* ConfigWindowClass = "TKovraMouseSetting";
-inline constexpr const char* MonitorMainWindowClass = "TKovraMonitorMainForm";
-inline constexpr const char* MonitorFileName = "KovraMonitorEx.exe";
 inline constexpr const char* ConfigCaption = "Kovra Mouse Setting";
 inline constexpr const char* ConfigTitle = "Mouse Setting";
 inline constexpr int ConfigClientWidth = 695;
@@ -55,7 +52,7 @@ class TKovraMouseSetting : public vcl::TForm {
  public:
   TKovraMouseSetting(vcl::TComponent* AOwner, TConfiguratorEnv AEnv);
   ~TKovraMouseSetting() override;
-  std::string ClassName() const override { return ConfigWindowClass; }
+  std::string ClassName() const override { return ConfiguratorWindowClass; }
 
   // Non-visual components.
   vg::TvgResources* vgResources1 = nullptr;

@@ -192,12 +192,7 @@ void TKovraMonitorMainForm::Settings1Click(vcl::TComponent*) { StartOrActivateCo
 void TKovraMonitorMainForm::TrayIcon1DblClick(vcl::TComponent*) { StartOrActivateConfigurator(); }
 
 void TKovraMonitorMainForm::StartOrActivateConfigurator() {
-  if (vcl::THandle wnd = vcl::FindWindowByClass(ConfiguratorWindowClass)) {
-    vcl::SetForegroundWindow(wnd);
-    return;
-  }
-  // By full path: a bare name would be looked up along the search path first.
-  FEnv.Shell->ShellOpen(FEnv.Folder + ConfiguratorFileName, FEnv.Folder);
+  StartOrActivateProgram(ConfiguratorWindowClass, FEnv.Folder, ConfiguratorFileName, FEnv.Shell);
 }
 
 void TKovraMonitorMainForm::Exit1Click(vcl::TComponent*) {

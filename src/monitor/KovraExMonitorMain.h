@@ -21,14 +21,11 @@
 #include "platform/vg/vgControls.h"
 #include "platform/vg/vgScene.h"
 #include "shared/kxHook.h"
+#include "shared/kxPrograms.h"
 #include "shared/pubunit_kovra.h"
 
 namespace kovra {
 
-inline constexpr const char* MonitorMutexName = "KOVRAMOUSEMONITORCLASS";
-inline constexpr const char* MonitorWindowClass = "TKovraMonitorMainForm";
-inline constexpr const char* ConfiguratorWindowClass = "TKovraMouseSetting";
-inline constexpr const char* ConfiguratorFileName = "KovraConfigEx.exe";
 inline constexpr const char* MonitorTrayHint = "Kovra Advanced Mouse Driver";
 inline constexpr const char* MonitorTitle = "Mouse Monitor";
 inline constexpr const char* MonitorVersionText = "Version 1.0.0.0166";

@@ -7,18 +7,16 @@
 #include "monitor/MonitorLanguage.h"
 #include "platform/os/Cursors.h"
 #include "platform/os/Files.h"
-#include "platform/os/Mutex.h"
 #include "platform/os/win32/Win32Services.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vg/win32/vgSceneWindow.h"
 #include "shared/DMUnit.h"
+#include "shared/kxPrograms.h"
 
 int main() {
   using namespace kovra;
-  if (os::TNamedMutex::OpenExisting(MonitorMutexName)) return 0;
-  std::unique_ptr<os::TNamedMutex> mutex = os::TNamedMutex::Create(MonitorMutexName, true);
-  // Two starts at the same moment: the one that did not create the mutex leaves.
-  if (mutex && mutex->AlreadyExisted()) return 0;
+  TInstanceClaim instance = ClaimSingleInstance(MonitorMutexName);
+  if (!instance.Claimed) return 0;
 
   // GDI+ starts with the about box's first showing (the canvas starts it): the tray needs none.
   vcl::Application.Initialize();
@@ -49,6 +47,6 @@ int main() {
   // The form refers to the data module's profile: it goes first.
   vcl::Application.DestroyForms();
   dm.reset();
-  if (mutex) mutex->Release();
+  if (instance.Mutex) instance.Mutex->Release();
   return 0;
 }

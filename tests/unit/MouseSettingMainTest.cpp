@@ -22,7 +22,7 @@ using namespace kovra;
 class TMonitorStub : public vcl::TForm {
  public:
   explicit TMonitorStub(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {}
-  std::string ClassName() const override { return MonitorMainWindowClass; }
+  std::string ClassName() const override { return MonitorWindowClass; }
 };
 
 class MouseSettingMainTest : public ::testing::Test {
