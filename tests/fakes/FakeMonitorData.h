@@ -46,4 +46,21 @@ class TFakeMonitorData : public kovra::IMonitorData {
   std::string ReloadError;  // what the next reload raises, when set
 };
 
+// The monitor's services as the tests give them: every one a stand-in, no devices, no language;
+// a test adds what it looks at.
+inline kovra::TMonitorEnv MonitorTestEnv(kovra::IMonitorData& AData, os::IInput& AInput, os::IShell& AShell,
+                                         os::IMessagePump& APump, os::ILibraryLoader& AHookLibrary,
+                                         os::IDialogs& ADialogs, const std::string& AFolder) {
+  kovra::TMonitorEnv env;
+  env.Data = &AData;
+  env.Input = &AInput;
+  env.Shell = &AShell;
+  env.Pump = &APump;
+  env.HookLoader = &AHookLibrary;
+  env.Dialogs = &ADialogs;
+  env.Folder = AFolder;
+  env.DebugOutput = [](const std::string&) {};
+  return env;
+}
+
 }  // namespace fakes

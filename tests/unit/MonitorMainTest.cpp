@@ -63,14 +63,7 @@ class MonitorMainTest : public ::testing::Test {
 
   TKovraMonitorMainForm& Start() {
     vcl::Application.Initialize();
-    TMonitorEnv env;
-    env.Data = &FData;
-    env.Input = &FInput;
-    env.Shell = &FShell;
-    env.Pump = &FPump;
-    env.HookLoader = &FLibrary;
-    env.Dialogs = &FDialogs;
-    env.Folder = FFolder;
+    TMonitorEnv env = fakes::MonitorTestEnv(FData, FInput, FShell, FPump, FLibrary, FDialogs, FFolder);
     env.Devices = FDevices;
     env.DebugOutput = [this](const std::string& AText) { FDebug.push_back(AText); };
     env.CreateLanguage = [this](vcl::TForm&) {

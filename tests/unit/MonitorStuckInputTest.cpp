@@ -184,16 +184,8 @@ class MonitorStuckInputTest : public ::testing::Test {
 
   void StartMonitor() {
     vcl::Application.Initialize();
-    TMonitorEnv env;
-    env.Data = &FData;
-    env.Input = &FInput;
-    env.Shell = &FShell;
-    env.Pump = &FPump;
-    env.HookLoader = &FLibrary;
-    env.Dialogs = &FDialogs;
-    env.Folder = FFolder;
-    env.DebugOutput = [](const std::string&) {};
-    FForm = vcl::Application.CreateForm<TKovraMonitorMainForm>(std::move(env));
+    FForm = vcl::Application.CreateForm<TKovraMonitorMainForm>(
+        fakes::MonitorTestEnv(FData, FInput, FShell, FPump, FLibrary, FDialogs, FFolder));
     FUser = vcl::MakeForm<TUserInputWindow>([this] { UserInput(); });
   }
 
