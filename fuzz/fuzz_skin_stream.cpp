@@ -22,8 +22,10 @@ using vg::TvgBitmap;
 using vg::TvgBitmapStateButton;
 
 constexpr int MaxChildren = 8;
-// Pictures larger than this cost time without reaching code a smaller one does not.
+// Pictures, and slices, larger than these cost time without reaching code smaller ones do not.
+// Buttons too large to be cut at all stay in: their refusal costs nothing.
 constexpr int MaxPictureSide = 512;
+constexpr double MaxSlicedPixels = 256 * 256;
 
 enum TKind : uint8_t {
   ButtonOnBound,   // cut for
@@ -99,6 +101,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
     if (child.Button) child.Button->Bitmap = child.Button->BitmapDown = child.Button->BitmapHot = Marker();
     children.push_back(child);
   }
+
+  double sliced = 0;
+  for (const TChild& child : children) {
+    const double area = std::trunc(child.Width) * std::trunc(child.Height);
+    if (child.Kind == ButtonOnBound && area <= kovra::KXMaxSlicePixels) sliced += area;
+  }
+  if (sliced > MaxSlicedPixels) return -1;  // not worth keeping in the corpus either
 
   kovra::TKXStream stream;
   stream.SetBitmap(ReadPicture(in));
