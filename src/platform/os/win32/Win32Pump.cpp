@@ -32,8 +32,11 @@ class TWin32Pump final : public IMessagePump {
       PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
       const auto now = Clock::now();
       if (now >= deadline) return;
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
-      MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(left), QS_SENDMESSAGE, 0);
+      // The system's waits end late by up to a tick: wait whole milliseconds short of the
+      // deadline and answer sent messages for the rest of the last one, so that the 10 ms on
+      // the way from a button to its key last 10 ms and not 11.
+      const auto left = std::chrono::floor<std::chrono::milliseconds>(deadline - now).count();
+      if (left >= 1) MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(left), QS_SENDMESSAGE, 0);
     }
   }
 };
