@@ -1,7 +1,8 @@
 # Shared helpers for the source folders.
 #
 # kovra_library(NAME DIR [EXCLUDE file...] [DEPS lib...])
-#   A static library of every *.cpp in DIR, plus DIR/win32/*.cpp on Windows. Folders add
+#   A static library of every *.cpp in DIR, plus DIR/win32/*.cpp on Windows and
+#   DIR/headless/*.cpp elsewhere (the stand-ins of a build without the system). Folders add
 #   sources by adding files; only special targets (programs, the DLL, tools) need CMake edits.
 function(kovra_library name dir)
   cmake_parse_arguments(K "" "" "EXCLUDE;DEPS;WIN32_DEPS" ${ARGN})
@@ -12,6 +13,9 @@ function(kovra_library name dir)
   if(WIN32)
     file(GLOB winsrcs CONFIGURE_DEPENDS ${dir}/win32/*.cpp)
     list(APPEND srcs ${winsrcs})
+  else()
+    file(GLOB headlesssrcs CONFIGURE_DEPENDS ${dir}/headless/*.cpp)
+    list(APPEND srcs ${headlesssrcs})
   endif()
   foreach(ex IN LISTS K_EXCLUDE)
     list(FILTER srcs EXCLUDE REGEX "/${ex}$")

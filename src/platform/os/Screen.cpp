@@ -15,20 +15,4 @@ TRect FitInto(const TRect& ABox, const TRect& AArea) {
   return r;
 }
 
-#ifndef _WIN32
-namespace {
-
-class THeadlessScreen final : public IScreen {
- public:
-  TRect WorkAreaAt(TPoint) override { return HeadlessWorkArea; }
-};
-
-}  // namespace
-
-IScreen& SystemScreen() {
-  static THeadlessScreen instance;
-  return instance;
-}
-#endif
-
 }  // namespace os
