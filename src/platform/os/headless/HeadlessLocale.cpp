@@ -1,6 +1,5 @@
 #include "platform/os/Locale.h"
 
-#ifndef _WIN32
 namespace os {
 namespace {
 
@@ -28,4 +27,3 @@ ILocales& SystemLocales() {
 }
 
 }  // namespace os
-#endif

@@ -1,6 +1,5 @@
 #include "platform/os/Cursors.h"
 
-#ifndef _WIN32
 namespace os {
 namespace {
 
@@ -21,4 +20,3 @@ ICursors& SystemCursors() {
 }
 
 }  // namespace os
-#endif

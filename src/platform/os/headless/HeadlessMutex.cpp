@@ -1,6 +1,5 @@
 #include "platform/os/Mutex.h"
 
-#ifndef _WIN32
 // Without the system's named objects, names live in this process only: enough for the
 // programs' start-up logic to run in tests, where a second "instance" is a second open.
 #include <map>
@@ -47,4 +46,3 @@ TNamedMutex::~TNamedMutex() {
 bool TNamedMutex::Release() { return true; }
 
 }  // namespace os
-#endif
