@@ -36,6 +36,9 @@ class IDialogs {
 // The process's dialogs: real message boxes on Windows; elsewhere the text goes to the debug
 // output and the answer is Ok.
 IDialogs& Dialogs();
+// The build's own dialogs, whatever replaces them: message boxes on Windows; elsewhere the text
+// goes to the debug output and the answer is Ok.
+IDialogs& PlatformDialogs();
 // Replaces the process's dialogs (tests); nullptr restores the default. Returns the previous one.
 IDialogs* SetDialogs(IDialogs* ADialogs);
 

@@ -129,8 +129,10 @@ class IWidgetSet {
   virtual os::TPoint CursorPos() = 0;
 };
 
-// The process's widget set: Win32 on Windows, headless elsewhere, unless replaced.
+// The process's widget set: the build's own, unless replaced.
 IWidgetSet& WidgetSet();
+// The build's own widget set: Win32 on Windows, the headless one elsewhere.
+IWidgetSet& PlatformWidgetSet();
 // Replaces the widget set (tests); nullptr restores the default. Returns the previous override.
 IWidgetSet* SetWidgetSet(IWidgetSet* AWidgetSet);
 

@@ -15,7 +15,7 @@ class TWin32Dialogs final : public IDialogs {
 
 }  // namespace
 
-IDialogs& Win32Dialogs() {
+IDialogs& PlatformDialogs() {
   static TWin32Dialogs instance;
   return instance;
 }

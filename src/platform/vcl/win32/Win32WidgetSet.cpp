@@ -502,7 +502,7 @@ class TWin32WidgetSet final : public IWidgetSet {
 
 }  // namespace
 
-IWidgetSet& Win32WidgetSet() {
+IWidgetSet& PlatformWidgetSet() {
   // Never destroyed: forms held by globals may still let go of their windows at exit.
   static TWin32WidgetSet* instance = new TWin32WidgetSet;
   return *instance;

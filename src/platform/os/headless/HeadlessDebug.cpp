@@ -1,23 +1,14 @@
-#include "platform/os/Debug.h"
-
-#ifdef _WIN32
-#include <windows.h>
-
-#include "platform/os/Text.h"
-#else
+// The debug output of a build without the system's: standard error, when KOVRA_DEBUG is set.
 #include <cstdio>
 #include <cstdlib>
-#endif
+
+#include "platform/os/Debug.h"
 
 namespace os {
 
 void DebugOutput(std::string_view AText) {
-#ifdef _WIN32
-  OutputDebugStringW(Widen(AText).c_str());
-#else
   static const bool enabled = std::getenv("KOVRA_DEBUG") != nullptr;
   if (enabled) std::fprintf(stderr, "%.*s\n", static_cast<int>(AText.size()), AText.data());
-#endif
 }
 
 }  // namespace os
