@@ -4,10 +4,6 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/WidgetSet.h"
 
-#ifdef _WIN32
-#include "platform/os/win32/Win32Device.h"
-#endif
-
 namespace kovra {
 
 class TWidgetSetDeviceHost::TSink : public vcl::IWindowSink {
@@ -74,49 +70,6 @@ void TWidgetSetDeviceHost::HandleException(const std::string& AMessage) {
 IDeviceEventHost& DeviceEventHost() {
   static TWidgetSetDeviceHost host;
   return host;
-}
-
-namespace {
-
-class TNoDeviceIo final : public os::IDeviceIo {
- public:
-  os::TDeviceHandle Open(const std::string&, bool) override { return os::InvalidDeviceHandle; }
-  void Close(os::TDeviceHandle) override {}
-  uint32_t Control(os::TDeviceHandle, uint32_t, void*, uint32_t) override { return 6; }
-  os::TOverlappedOutcome OverlappedControl(os::TDeviceHandle, uint32_t, void*, uint32_t, void*, uint32_t) override {
-    return {false, 0, 6};
-  }
-  void CancelPending(os::TDeviceHandle) override {}
-};
-
-class TNoDeviceSetup final : public os::IDeviceSetup {
- public:
-  bool Bind() override { return false; }
-  void Release() override {}
-  std::string HidGuid() override { return {}; }
-  std::optional<std::vector<os::TDeviceNodeInfo>> PresentDevices(const std::string&) override {
-    return std::nullopt;
-  }
-};
-
-class TNoDeviceNotifications final : public os::IDeviceNotifications {
- public:
-  uintptr_t RegisterInterfaceClass(uintptr_t, const std::string&) override { return 0; }
-  void Unregister(uintptr_t) override {}
-};
-
-}  // namespace
-
-TDeviceServices PlatformDeviceServices() {
-#ifdef _WIN32
-  return {os::Win32DeviceIo(), os::Win32DeviceSetup(), os::Win32DeviceNotifications(), DeviceEventHost(),
-          &vcl::ApplicationPump()};
-#else
-  static TNoDeviceIo io;
-  static TNoDeviceSetup setup;
-  static TNoDeviceNotifications notifications;
-  return {io, setup, notifications, DeviceEventHost(), &vcl::ApplicationPump()};
-#endif
 }
 
 }  // namespace kovra

@@ -9,9 +9,6 @@
 #include "platform/os/Debug.h"
 #include "platform/os/Files.h"
 #include "shared/kxKeyCode.h"
-#ifdef _WIN32
-#include "platform/os/win32/Win32Library.h"
-#endif
 
 namespace kovra {
 namespace {
@@ -178,14 +175,6 @@ struct TkxHook::TSyncCall {
   std::thread::id RunningOn;  // the thread running the task, while it runs
   bool Done = false;
 };
-
-os::ILibraryLoader* TkxHook::DefaultLibraryLoader() {
-#ifdef _WIN32
-  return &os::Win32LibraryLoader();
-#else
-  return nullptr;
-#endif
-}
 
 TkxHook::TkxHook(vcl::TComponent* AOwner, os::ILibraryLoader* ALoader, os::IDialogs* ADialogs, std::string AFolder)
     : vcl::TComponent(AOwner) {

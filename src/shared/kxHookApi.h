@@ -5,6 +5,8 @@
 // KBDLLHOOKSTRUCT and MSLLHOOKSTRUCT, which the library checks against the real ones.
 #include <cstdint>
 
+// The calling convention is part of the library's binary contract; a macro is the only way to
+// spell it, and only the Windows compilers know it.
 #ifdef _WIN32
 #define KX_STDCALL __stdcall
 #else

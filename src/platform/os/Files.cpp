@@ -6,6 +6,8 @@
 
 #include "platform/os/Types.h"
 
+// This file also builds on its own into the host tools (tools/), which take single sources, not
+// a platform folder; its few Windows lines stay here for that reason.
 #ifdef _WIN32
 #include <windows.h>
 

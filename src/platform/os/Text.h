@@ -11,6 +11,7 @@ std::string Utf16ToUtf8(std::u16string_view AText);
 // A fixed UTF-16 array: up to the first zero, or all of it when there is none.
 std::u16string_view FixedText(const char16_t* AArray, size_t ACount);
 
+// Only where wchar_t is UTF-16 (Windows) is a wide string the system's text.
 #ifdef _WIN32
 std::wstring Widen(std::string_view AText);
 std::string Narrow(std::wstring_view AText);

@@ -16,7 +16,8 @@ struct TSize {
   bool operator==(const TSize&) const = default;
 };
 
-// Folder separator of the paths this platform hands out and accepts.
+// Folder separator of the paths this platform hands out and accepts: a compile-time constant
+// that inline code uses, so it is chosen here rather than behind a function.
 #ifdef _WIN32
 inline constexpr char PathDelim = '\\';
 #else
