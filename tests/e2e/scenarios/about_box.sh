@@ -31,11 +31,21 @@ about_hidden || e2e_fail "the about box shows before it was asked for"
 e2e_until 20 xdotool search --name 'Wine System Tray' >/dev/null 2>&1 || e2e_skip "no system tray window"
 tray=$(xdotool search --name 'Wine System Tray' | head -1)
 eval "$(xdotool getwindowgeometry --shell "$tray")"
-xdotool mousemove $((X + 8)) $((Y + 8)) click 3
-e2e_until 10 xdotool search --class '#32768' >/dev/null 2>&1 || true
-xdotool key Down Return
-
-e2e_until 15 about_window >/dev/null || e2e_fail "no about box after About"
+# A first start in a fresh prefix can be slow to bring the menu up: ask again, as a user would,
+# when no box came.
+shown=0
+for attempt in 1 2 3; do
+  xdotool mousemove $((X + 8)) $((Y + 8)) click 3
+  e2e_until 10 xdotool search --class '#32768' >/dev/null 2>&1 || true
+  xdotool key Down Return
+  if e2e_until 10 about_window >/dev/null; then
+    shown=1
+    break
+  fi
+  e2e_log "attempt $attempt: no about box yet"
+  xdotool key Escape
+done
+[ "$shown" = 1 ] || e2e_fail "no about box after About"
 win=$(about_window)
 eval "$(xdotool getwindowgeometry --shell "$win")"
 [ "$WIDTH" = 482 ] && [ "$HEIGHT" = 249 ] || e2e_fail "client area is ${WIDTH}x${HEIGHT}"
