@@ -152,6 +152,21 @@ TEST_F(IniFilesTest, UpdateKeepsCommentsOrderAndEncoding) {
   EXPECT_EQ(*written, Utf16(u"; note\r\n[A]\r\nx=1\r\nz=3\r\n\r\n[B]\r\ny=2\r\n[C]\r\nw=4\r\n", true));
 }
 
+TEST_F(IniFilesTest, WrittenBackTextThatBeginsWithTheMarksCharacterReadsTheSame) {
+  // Read, the blank keeps the character from being the mark; written back, the key line loses
+  // the blank, and without care its first bytes read as the mark and "[y]" as a section.
+  const std::string path = Path("mark.ini");
+  const std::string text = " \xEF\xBB\xBF[y]=1\r\n[s]\r\nx=2\r\n";
+  ASSERT_TRUE(os::WriteWholeFile(path, text.data(), text.size()));
+  vcl::TIniFile ini(path);
+  ASSERT_TRUE(ini.UpdateFile());
+  vcl::TIniFile again(path);
+  std::vector<std::string> sections;
+  again.ReadSections(sections);
+  EXPECT_EQ(sections, std::vector<std::string>{"s"});
+  EXPECT_EQ(again.ReadString("s", "x", ""), "2");
+}
+
 TEST_F(IniFilesTest, RandomBytesNeverBreakTheReader) {
   std::mt19937 random(20261215);
   const uint8_t alphabet[] = {'[', ']', '=', ';', '\r', '\n', '"', ' ', 'a', 'S', 0, 0xFF, 0xFE, 0xEF, 0xBB, 0xBF, 0xD8, 0x80};

@@ -247,7 +247,10 @@ bool TIniFile::UpdateFile() const {
       data.push_back(le ? hi : lo);
     }
   } else {
-    if (FEncoding == TEncoding::Utf8Bom) data = {0xEF, 0xBB, 0xBF};
+    // Text that itself begins with the mark's character (a blank before it was dropped) would
+    // lose it to the next reader, which takes those bytes for the mark: so the mark goes first.
+    const bool beginsWithMark = text.compare(0, 3, "\xEF\xBB\xBF") == 0;
+    if (FEncoding == TEncoding::Utf8Bom || beginsWithMark) data = {0xEF, 0xBB, 0xBF};
     data.insert(data.end(), text.begin(), text.end());
   }
   return os::WriteWholeFile(FFileName, data.data(), data.size());
