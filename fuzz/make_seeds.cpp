@@ -1,6 +1,7 @@
 // Writes the seed corpora the build cannot copy: the profile and settings images exactly as the
-// data module stores them on a first start, config.ini again in UTF-16, and skin streams cut
-// from the configurator's own title bar, bottom bar and button row.
+// data module stores them on a first start, config.ini again in UTF-16 and with a stray mark,
+// skin streams cut from the configurator's own title bar, bottom bar and button row, and the
+// inputs of what the fuzzers found.
 //   make_seeds SEED_DIR
 // SEED_DIR holds the folders profile/, config_ini/ (with the delivered config.ini already in
 // it) and skin_stream/.
@@ -73,7 +74,8 @@ bool ProfileSeeds(const std::string& ADir) {
   return Save(ADir + "/first-start", ProfileSeed(0x03, {}, {}));
 }
 
-// ---- config.ini in UTF-16 with its mark, as an editor may save it ----------------------------
+// ---- config.ini in UTF-16 with its mark, as an editor may save it, and a file whose written
+// back text once lost its first character to the mark ------------------------------------------
 
 bool ConfigSeeds(const std::string& ADir) {
   const auto text = os::ReadWholeFile(ADir + "/config.ini");
@@ -83,7 +85,10 @@ bool ConfigSeeds(const std::string& ADir) {
     wide.push_back(c);
     wide.push_back(0);
   }
-  return Save(ADir + "/config-utf16le.ini", wide);
+  const std::string mark = " \xEF\xBB\xBF[y]=1\r\n";
+  Bytes marked(mark.begin(), mark.end());
+  marked.insert(marked.end(), text->begin(), text->end());
+  return Save(ADir + "/config-utf16le.ini", wide) && Save(ADir + "/mark-after-blank.ini", marked);
 }
 
 // ---- skin streams (see fuzz_skin_stream.cpp) -------------------------------------------------

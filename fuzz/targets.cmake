@@ -32,9 +32,9 @@ kovra_fuzzer(fuzz_profile SOURCES ${KOVRA_SOURCE_ROOT}/monitor/MonitorData.cpp L
 kovra_fuzzer(fuzz_skin_stream LIBS kovra_components platform_vg)
 
 # Seeds: the delivered kx.local and config.ini as they are, and what make_seeds writes: the
-# default profile and settings images as the data module stores them, config.ini in UTF-16,
-# skin streams cut from the configurator's own bars and a button row, and the sizes that once
-# broke the cut.
+# default profile and settings images as the data module stores them, config.ini in UTF-16 and
+# with a stray mark, skin streams cut from the configurator's own bars and a button row, and
+# the inputs of what the fuzzers found.
 add_executable(make_seeds ${KOVRA_FUZZ_SOURCE_DIR}/make_seeds.cpp)
 target_link_libraries(make_seeds PRIVATE kovra_fuzz_fakes kovra_configurator kovra_components kovra_shared
                       platform_vg platform_vcl platform_os)
