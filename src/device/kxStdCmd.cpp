@@ -93,7 +93,8 @@ struct TkxSTDCommand::TReadLoop {
 TkxSTDCommand::TkxSTDCommand(vcl::TComponent* AOwner, const TDeviceServices& AServices, std::string AConfigFolder)
     : vcl::TComponent(AOwner), FServices(AServices) {
   FUSBGuid = os::HidSetupClassGuid;
-  ReadConfig((AConfigFolder.empty() ? os::ProgramFolder() : AConfigFolder) + ConfigFileName);
+  FFolder = AConfigFolder.empty() ? os::ProgramFolder() : AConfigFolder;
+  ReadConfig(FFolder + ConfigFileName);
   FDevicePath = DevicePathPrefix + FDriverInfo.DeviceName;
 
   FSetupBound = FServices.Setup.Bind();
@@ -419,6 +420,21 @@ bool TkxSTDCommand::ISHIDDeviceExist(const std::string& AVidPid) {
     }
   }
   return false;
+}
+
+TDriverInstallResult TkxSTDCommand::HidInstallDriver(bool AInstall) {
+  if (!FServices.Driver) {
+    TDriverInstallResult result;
+    result.Message = "driver installation is not available in this build";
+    return result;
+  }
+  TDriverInstallRequest request;
+  request.Install = AInstall;
+  request.Driver = &FDriverInfo;
+  request.ProgramFolder = FFolder;
+  request.IsSupported = [this](const std::vector<std::string>& AIds) { return HardwareIdsInConfigUsbList(AIds); };
+  request.AnySupported = !FUsbDeviceList.empty();
+  return InstallDriver(request, *FServices.Driver);
 }
 
 }  // namespace kovra

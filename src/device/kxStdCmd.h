@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "device/kxDriverInstall.h"
 #include "device/kxHIDEvent.h"
 #include "platform/os/Device.h"
 #include "platform/os/Pump.h"
@@ -44,6 +45,8 @@ struct TDeviceServices {
   // answering sent messages and the low-level hook calls meanwhile; without one the stop
   // blocks the calling thread, which then must not be the hooks' thread.
   os::IMessagePump* Pump = nullptr;
+  // What installing the filter driver takes; none: HidInstallDriver reports that it cannot.
+  const TDriverInstallServices* Driver = nullptr;
 };
 
 inline constexpr const char* ConfigFileName = "config.ini";
@@ -109,6 +112,11 @@ class TkxSTDCommand : public vcl::TComponent {
   // A present HID-class device has the hardware ID AVidPid (whole ID, any case).
   bool ISHIDDeviceExist(const std::string& AVidPid);
 
+  // Puts the filter driver onto (or takes it off) every present device that "usbdevicelist"
+  // names, through the signed package's installer or by hand; blocks until done (a package
+  // installer run is bounded). Nothing the screens call: a tool's.
+  TDriverInstallResult HidInstallDriver(bool AInstall);
+
   const TDriverInfo& DriverInfo() const { return FDriverInfo; }
   const std::string& DevicePath() const { return FDevicePath; }
   const std::string& HidGuid() const { return FHidGuid; }
@@ -139,6 +147,8 @@ class TkxSTDCommand : public vcl::TComponent {
   std::optional<std::vector<os::TDeviceNodeInfo>> PresentDevices();
 
   TDeviceServices FServices;
+  // Where "config.ini" and the driver packages are, with its delimiter.
+  std::string FFolder;
   os::TDeviceHandle FHidOverlappedRead = os::InvalidDeviceHandle;
   os::TDeviceHandle FHidOverlappedWrite = os::InvalidDeviceHandle;
   std::string FDevicePath;
