@@ -5,12 +5,14 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
 #include "fakes/FakeLocales.h"
+#include "fakes/HeadlessConfigurator.h"
 #include "platform/os/Files.h"
 #include "platform/os/Types.h"
 #include "platform/vg/vgLang.h"
@@ -521,7 +523,8 @@ TEST_F(LanguageTest, AutoSelectUsesTheUsersTwoLetterCode) {
 TEST_F(LanguageTest, ActiveWhileDesigningCollectsTextsForTheEditor) {
   TTestForm form(nullptr, "Form Caption");
   form.Own<TTextComponent>("TLabel", "Label1", "Label text", "Hint text");
-  const int scene = vg::AddLangListener([] { vg::Translate("Scene text"); });
+  vg::TvgScene scene;
+  scene.CreateRoot<vg::TvgLayout>()->Add<vg::TvgLabel>()->SetText("Scene text");
   std::vector<std::string> seen;
   TkxLanguage::RunTranslationEditor = [&](TkxLanguage& ALang) {
     EXPECT_TRUE(ALang.Active());
@@ -541,7 +544,121 @@ TEST_F(LanguageTest, ActiveWhileDesigningCollectsTextsForTheEditor) {
     EXPECT_TRUE(std::find(seen.begin(), seen.end(), t) != seen.end()) << t;
   EXPECT_EQ(seen.size(), 5u + 10u);  // five texts of the window and the ten fixed texts
   EXPECT_FALSE(vg::IsCollectingTexts());
-  vg::RemoveLangListener(scene);
+}
+
+// ---- the configurator's real window --------------------------------------------------------------
+
+// The three languages of the language box, each with a table that translates "Apply".
+void GiveThreeLanguages(fakes::THeadlessConfigurator& AApp) {
+  vg::TvgLang& lang = *AApp.Form->kxLanguage1;
+  lang.Resources.Clear();
+  lang.Resources.AddLang("0409");
+  lang.Resources.AddLang("0804") = Table({"Apply=\xE5\xBA\x94\xE7\x94\xA8"});  // 应用
+  lang.Resources.AddLang("0404") = Table({"Apply=\xE5\xA5\x97\xE7\x94\xA8"});  // 套用
+  AApp.Form->FillLanguageBox();
+}
+
+std::vector<std::string> PaintedTexts(vg::TvgScene& AScene) {
+  AScene.InvalidateAll();
+  vg::TvgTestCanvas canvas;
+  AScene.Paint(canvas);
+  return canvas.Texts();
+}
+
+bool Holds(const std::vector<std::string>& AList, const std::string& AText) {
+  return std::find(AList.begin(), AList.end(), AText) != AList.end();
+}
+
+// Choosing a language in the box reaches the window's scene once, and the scene then shows
+// the new language.
+TEST_F(LanguageTest, ConfiguratorSceneRetranslatesOncePerChange) {
+  struct TCounting : vg::TvgVisualObject {
+    int Changes = 0;
+    void LanguageChanged() override { ++Changes; }
+  };
+  fakes::THeadlessConfigurator app;
+  GiveThreeLanguages(app);
+  auto* counter = app.Form->Root1->Add<TCounting>();
+
+  app.Form->PopupBoxLanguage->SetItemIndex(1);
+  ASSERT_EQ(app.Form->kxLanguage1->Lang(), "0804");
+  EXPECT_EQ(counter->Changes, 1);
+  const std::vector<std::string> texts = PaintedTexts(app.Scene());
+  EXPECT_TRUE(Holds(texts, "\xE5\xBA\x94\xE7\x94\xA8"));
+  EXPECT_FALSE(Holds(texts, "Apply"));
+
+  app.Form->PopupBoxLanguage->SetItemIndex(2);
+  EXPECT_EQ(counter->Changes, 2);
+}
+
+// The collection for the translation editor offers every text the window shows in the active
+// language. What it shows is read off the window itself: every text its scene asks to have
+// translated while it paints, with each item of each popup box shown in turn.
+TEST_F(LanguageTest, CollectionOffersEveryTextTheConfiguratorShows) {
+  fakes::THeadlessConfigurator app;
+  GiveThreeLanguages(app);
+
+  std::set<std::string> shown;
+  struct TTranslatorGuard {
+    ~TTranslatorGuard() { vg::SetSceneTranslator(nullptr); }
+  } guard;
+  vg::SetSceneTranslator([&](const std::string& AText) {
+    shown.insert(AText);
+    return AText;
+  });
+  PaintedTexts(app.Scene());
+  std::function<void(vg::TvgObject*)> showItems = [&](vg::TvgObject* AObject) {
+    if (auto* box = dynamic_cast<vg::TvgPopupBox*>(AObject)) {
+      const vg::TvgNotifyEvent onChange = std::exchange(box->OnChange, nullptr);
+      const int keep = box->ItemIndex();
+      for (size_t i = 0; i < box->Items().size(); ++i) {
+        box->SetItemIndex(static_cast<int>(i));
+        PaintedTexts(app.Scene());
+      }
+      box->SetItemIndex(keep);
+      box->OnChange = onChange;
+    }
+    for (size_t i = 0; i < AObject->ChildrenCount(); ++i) showItems(AObject->Child(i));
+  };
+  showItems(app.Scene().Root());
+  vg::SetSceneTranslator(nullptr);
+  // The window was really looked at: its caption, a list row, a group, a bottom button and
+  // the languages of the box.
+  for (const char* t : {"Kovra Mouse Setting", "Right Click", "Key Assignment", "Apply", "English",
+                        "\xE7\xB9\x81\xE9\xAB\x94\xE4\xB8\xAD\xE6\x96\x87"})
+    EXPECT_TRUE(shown.count(t)) << t;
+
+  TkxLanguage editor(nullptr, {&app.Locales, Temp.Folder(), true});
+  bool edited = false;
+  TkxLanguage::RunTranslationEditor = [&](TkxLanguage&) { edited = true; };
+  editor.SetActive(true);
+  EXPECT_TRUE(edited);
+  for (const std::string& t : shown) EXPECT_TRUE(editor.Original.Contains(t)) << t;
+}
+
+// The translation editor's component, or a dialog's, comes and goes while the window is open:
+// the window still reads the same locale tables, whole.
+TEST_F(LanguageTest, ASecondComponentLeavesTheConfiguratorsLocaleTablesAlone) {
+  fakes::THeadlessConfigurator app;
+  GiveThreeLanguages(app);
+  const std::vector<std::string> languages = app.Form->PopupBoxLanguage->Items();
+  ASSERT_EQ(languages.size(), 3u);
+  const kovra::TLocaleTable* ids = kovra::LangIDTable.get();
+  const kovra::TLocaleTable* natives = kovra::NativeNameTable.get();
+  for (const bool designing : {true, false}) {
+    {
+      TkxLanguage second(nullptr, {&app.Locales, Temp.Folder(), designing});
+      EXPECT_EQ(kovra::LangIDTable.get(), ids);
+      EXPECT_EQ(kovra::NativeNameTable.get(), natives);
+    }
+    ASSERT_EQ(kovra::LangIDTable.get(), ids) << designing;
+    ASSERT_EQ(kovra::NativeNameTable.get(), natives) << designing;
+    EXPECT_EQ(kovra::LangIDTable->Count(), 3u) << designing;
+    EXPECT_EQ(kovra::NativeNameTable->Count(), 3u) << designing;
+    EXPECT_EQ(app.Form->kxLanguage1->GetLanguageLongNameByShortID("0804"), "Chinese (Simplified)") << designing;
+    app.Form->FillLanguageBox();
+    EXPECT_EQ(app.Form->PopupBoxLanguage->Items(), languages) << designing;
+  }
 }
 
 // ---- the delivered kx.local --------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/vcl/Forms.h"
+#include "platform/vg/vgControls.h"
 #include "platform/vg/vgLang.h"
 #include "platform/vg/vgPopup.h"
 #include "platform/vg/vgShapes.h"
@@ -11,11 +12,6 @@
 namespace vg {
 
 namespace {
-std::vector<TvgScene*>& LiveScenes() {
-  static std::vector<TvgScene*> scenes;
-  return scenes;
-}
-
 bool IsInside(const TvgObject* AObject, const TvgObject* AAncestor) {
   for (const TvgObject* o = AObject; o; o = o->Parent())
     if (o == AAncestor) return true;
@@ -26,11 +22,28 @@ bool IsInside(const TvgObject* AObject, const TvgObject* AAncestor) {
 constexpr size_t kMaxInvalidRects = 8;
 }  // namespace
 
-void RetranslateScenes() {
-  auto scenes = LiveScenes();  // a scene may go away while another retranslates
-  for (TvgScene* scene : scenes)
-    if (std::find(LiveScenes().begin(), LiveScenes().end(), scene) != LiveScenes().end()) scene->Retranslate();
+// Scenes are found through the language listeners alone: a second list of them would let a
+// change reach a scene twice, or miss one that the other list forgot.
+void RetranslateScenes() { RetranslateAll(); }
+
+namespace {
+// Hands every text that AObject shows in the active language to the translation routine, so
+// a collection running now records it: texts of hidden objects and the items a popup box
+// can show too, since either may be on screen later. A control class that keeps translated
+// texts of its own outside its text and its items has to be named here.
+void OfferShownTexts(TvgObject& AObject) {
+  TvgVisualObject* visual = AObject.AsVisual();
+  if (!visual) return;
+  if (visual->ShowHint && !visual->Hint.empty()) Translate(visual->Hint);
+  if (auto* text = dynamic_cast<TvgText*>(visual)) {
+    if (text->AutoTranslate) Translate(text->Text());
+  } else if (auto* control = dynamic_cast<TvgTextControl*>(visual); control && control->AutoTranslate()) {
+    Translate(control->Text());
+    if (auto* box = dynamic_cast<TvgPopupBox*>(control))
+      for (const std::string& item : box->Items()) Translate(item);
+  }
 }
+}  // namespace
 
 void TvgSceneHost::RunModal(const std::function<bool()>& ADone) {
   // The keyboard comes to this window once the forms behind it are disabled: disabling the
@@ -182,7 +195,6 @@ TvgResources& TvgResources::Default() {
 // TvgScene
 
 TvgScene::TvgScene(vcl::TComponent* AOwner) : vcl::TComponent(AOwner) {
-  LiveScenes().push_back(this);
   FLangListener = AddLangListener([this] { Retranslate(); });
 }
 
@@ -190,8 +202,6 @@ TvgScene::~TvgScene() {
   RemoveLangListener(FLangListener);
   CancelHint();
   FDestroying = true;
-  auto& scenes = LiveScenes();
-  scenes.erase(std::remove(scenes.begin(), scenes.end(), this), scenes.end());
   FOwnedRoot.reset();
   if (FRoot) FRoot->FScene = nullptr;  // an external root outlives us
   FRoot = nullptr;
@@ -595,8 +605,12 @@ void TvgScene::CloseAutoPopups(TvgVisualObject* AClicked) {
 
 void TvgScene::Retranslate() {
   if (FRoot) {
+    // Painting asks for the translations only later, after a collection for the translation
+    // editor has ended: the texts are offered while the collection still runs.
+    const bool collecting = IsCollectingTexts();
     std::function<void(TvgObject*)> visit = [&](TvgObject* o) {
       o->LanguageChanged();
+      if (collecting) OfferShownTexts(*o);
       for (size_t i = 0; i < o->ChildrenCount(); ++i) visit(o->Child(i));
     };
     visit(FRoot);

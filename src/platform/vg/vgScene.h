@@ -164,7 +164,8 @@ class TvgScene : public vcl::TComponent {
   void PopupOpened(class TvgPopup* APopup);
   void PopupClosed(class TvgPopup* APopup);
 
-  // Repaints and lays out in the active language.
+  // Repaints and lays out in the active language. Called once per change of language (the
+  // scene listens for it); while texts are being collected it offers every text of its tree.
   void Retranslate();
   // Every object below AObject (and AObject) is going away: forget references to it.
   void ForgetObjects(TvgObject* AObject);
