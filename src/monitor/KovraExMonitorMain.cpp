@@ -46,6 +46,8 @@ TKovraMonitorMainForm::TKovraMonitorMainForm(vcl::TComponent* AOwner, TMonitorEn
   TrayIcon1->SetHint(MonitorTrayHint);
   TrayIcon1->PopupMenu = MyPopupMenu;
   TrayIcon1->OnDblClick = [this](vcl::TComponent* ASender) { TrayIcon1DblClick(ASender); };
+  // The program's icon (resource 1, res/); a build without it gets the drawn stand-in.
+  TrayIcon1->SetIcon(vcl::TIconSource{1});
 
   if (FEnv.Devices) {
     kxHIDEvent1 = Own<TkxHIDEvent>(FEnv.Devices->Host, FEnv.Devices->Notifications);
