@@ -104,7 +104,9 @@ class TkxMenuPopup : public TvgPopup {
   void Disown() { FItems = nullptr; }
 
   void KeyDown(uint16_t& AKey, char32_t& AKeyChar, TvgShiftState AShift) override {
-    if (FItems && FItems->MenuBox()) FItems->MenuBox()->KeyDown(AKey, AKeyChar, AShift);
+    // The box has the keys first when it holds the focus; otherwise they come through here.
+    if (TkxMenuBox* box = FItems ? FItems->MenuBox() : nullptr; box && !box->IsFocused())
+      box->KeyDown(AKey, AKeyChar, AShift);
     if (AKey != vgKeyEscape || !FItems) {
       TvgPopup::KeyDown(AKey, AKeyChar, AShift);
       return;
@@ -121,9 +123,11 @@ class TkxMenuPopup : public TvgPopup {
  protected:
   TkxMenuPopup(const TkxMenuPopup& AOther) : TvgPopup(AOther) {}
   void Opened() override {
-    // The open menu answers the keys.
-    if (PopupScene())
-      if (TvgSceneHost* host = PopupScene()->Host()) host->TakeFocus();
+    // The open menu answers the keys: its window takes the keyboard and its box the typed
+    // characters, which only a focused object is given.
+    if (!PopupScene()) return;
+    if (FItems && FItems->MenuBox()) PopupScene()->SetFocused(FItems->MenuBox());
+    if (TvgSceneHost* host = PopupScene()->Host()) host->TakeFocus();
   }
 
  private:
@@ -233,6 +237,9 @@ void TkxMenuItemsEx::SetupRow(TkxMenuBoxItem& ARow, const TkxMenuItemEx& AItem, 
 
 void TkxMenuItemsEx::BuildPopup() {
   TkxMenuEx& menu = *FRootMenu;
+  // Refilling the rows unselects them, which the box reports back here; the index a click left
+  // is what this show selects.
+  const int keepIndex = FItemIndex;
   const bool custom = menu.UseCustomMenuParams;
   const bool parentMode = UseParentParameter;
   float h = kDefaultRowHeight;
@@ -299,7 +306,7 @@ void TkxMenuItemsEx::BuildPopup() {
   if (mark >= 0 && mark <= static_cast<int64_t>(std::numeric_limits<uint32_t>::max()))
     for (int i = 0; i < RowCount(); ++i)
       if (Items(i)->ItemID() == static_cast<uint32_t>(mark)) marked = i;
-  FkxMenuBox->SetItemIndex(marked >= 0 ? marked : FItemIndex);
+  FkxMenuBox->SetItemIndex(marked >= 0 ? marked : keepIndex);
 
   // Height.
   const float screenHeight = ScreenHeight();
@@ -344,7 +351,7 @@ void TkxMenuItemsEx::BuildPopup() {
     W += FParams.BGMargins.Left + FParams.BGMargins.Right;
     customWidth = FParams.CustomWidth;
   }
-  if (!FkxPopup->IsOpen()) FkxPopup->SetWidth(customWidth != 0 ? static_cast<float>(customWidth) : std::ceil(W));
+  if (!FkxPopup->IsOpen()) FkxPopup->SetWidth(customWidth != 0 ? static_cast<float>(customWidth) : W);
 }
 
 void TkxMenuItemsEx::ShowPopup(TvgVisualObject* ATarget, TvgPlacement APlacement) {
@@ -510,11 +517,17 @@ void TkxMenuEx::DoItemClick(TkxMenuItemEx& AItem) {
   void* buffer = nullptr;
   int32_t size = 0;
   GetClickBuffer(buffer, size);
+  // Copies: a handler may free the item or the menu whose handler it is.
   if (AItem.OnClick) {
-    AItem.OnClick(&AItem, buffer, size);
+    const TkxMenuItemExEvent handler = AItem.OnClick;
+    handler(&AItem, buffer, size);
     return;
   }
-  if (OnItemsClick) OnItemsClick(&AItem, AItem.Name, AItem.ItemID(), buffer, size);
+  if (OnItemsClick) {
+    const TkxMenuItemsExEvent handler = OnItemsClick;
+    const std::string name = AItem.Name;
+    handler(&AItem, name, AItem.ItemID(), buffer, size);
+  }
 }
 
 void TkxMenuEx::QueueClick(TkxMenuItemsEx& ACollection, int AIndex) {
@@ -605,10 +618,10 @@ void TkxMenuBoxItem::DoEnter() {
 }
 
 float TkxMenuBoxItem::TextWidth(const std::string& AText) {
-  static TvgTestCanvas fallback;
   TvgScene* scene = Scene();
-  TvgCanvas& canvas = scene ? scene->MeasureCanvas() : static_cast<TvgCanvas&>(fallback);
-  return canvas.MeasureText(AText, Font(), 10000 - X(), false).Width;
+  // Out of any scene there is nothing to measure with; an estimate keeps the popup usable.
+  if (!scene) return Font().Size * 0.6f * static_cast<float>(CodePoints(AText));
+  return scene->MeasureCanvas().MeasureText(AText, Font(), 10000 - X(), false).Width;
 }
 
 void TkxMenuBoxItem::UpdateCheckMark() {
