@@ -9,6 +9,7 @@ packages=(
   wine wine64 xvfb xdotool x11-xkb-utils x11-utils imagemagick
   fonts-wine fonts-wqy-microhei
   clang libclang-rt-14-dev
+  nsis p7zip-full python3
 )
 
 missing=()

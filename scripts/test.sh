@@ -2,6 +2,7 @@
 # Runs every test of every configuration, from a fresh clone on Debian 12:
 #   native unit tests (ASan + UBSan), the benchmarks' build, the 32-bit Windows build,
 #   and the 64-bit Windows build with its tests under wine64 on a private Xvfb display.
+#   Then the installers and portable archives made from those two builds, checked under wine64.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -33,3 +34,10 @@ source scripts/wine-env.sh
 trap kovra_wine_down EXIT
 kovra_wine_up "$root/build/win64/wine"
 ctest --preset win64
+
+echo "== windows: installers and portable archives of the two builds above, run under wine64 in a fresh prefix"
+KOVRA_PKG_BUILD_X64="$root/build/win64" KOVRA_PKG_BUILD_X86="$root/build/win32" KOVRA_PKG_OUT="$root/build/win64/package" \
+  bash scripts/package.sh
+kovra_wine_down
+kovra_wine_up "$root/build/win64/package-wine"
+bash packaging/check-installer.sh build/win64/package build/win64/bin build/win64/package-check
