@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes/HeadlessConfigurator.h"
 #include "platform/vg/vgLang.h"
 
 namespace {
@@ -58,5 +59,37 @@ void BM_LoadLanguageFile(benchmark::State& AState) {
   AState.SetBytesProcessed(static_cast<int64_t>(AState.iterations() * bytes.size()));
 }
 BENCHMARK(BM_LoadLanguageFile);
+
+// A change of language on the configurator's window: the pass over the registered forms, the
+// scene's retranslation, and the layout and paint that show the new texts.
+void BM_SwitchLanguageConfigurator(benchmark::State& AState) {
+  fakes::THeadlessConfigurator app;
+  kovra::TkxLanguage& lang = *app.Form->kxLanguage1;
+  std::vector<std::string> keys;
+  auto table = MakeTable(keys);
+  lang.Resources.Clear();
+  for (const char* id : {"0409", "0804", "0404"}) lang.Resources.AddLang(id) = *table;
+  vg::TvgTestCanvas canvas;
+  bool second = false;
+  for (auto _ : AState) {
+    lang.SetLang((second = !second) ? "0804" : "0404");
+    canvas.Ops.clear();
+    app.Scene().Paint(canvas);
+  }
+  vg::ActivateLangTable(nullptr);
+}
+BENCHMARK(BM_SwitchLanguageConfigurator);
+
+// The collection for the translation editor over the configurator's window.
+void BM_CollectTextsConfigurator(benchmark::State& AState) {
+  fakes::THeadlessConfigurator app;
+  kovra::TkxLanguage editor(nullptr, {&app.Locales, std::string(), true});  // designing: reads no file
+  for (auto _ : AState) {
+    editor.Original.Clear();
+    editor.SetActive(true);
+  }
+  AState.counters["texts"] = static_cast<double>(editor.Original.Count());
+}
+BENCHMARK(BM_CollectTextsConfigurator);
 
 }  // namespace
