@@ -102,6 +102,9 @@ LangString StillRunning ${LANG_TRADCHINESE} "滑鼠軟體仍在執行且無法�
 LangString DriverAsk ${LANG_ENGLISH} "Install the mouse's driver now? Its extra functions need it."
 LangString DriverAsk ${LANG_SIMPCHINESE} "现在安装鼠标驱动程序吗?其附加功能需要它。"
 LangString DriverAsk ${LANG_TRADCHINESE} "現在安裝滑鼠驅動程式嗎?其附加功能需要它。"
+LangString DriverRemoveAsk ${LANG_ENGLISH} "Also remove the mouse's driver?"
+LangString DriverRemoveAsk ${LANG_SIMPCHINESE} "同时删除鼠标驱动程序吗?"
+LangString DriverRemoveAsk ${LANG_TRADCHINESE} "同時刪除滑鼠驅動程式嗎?"
 !endif
 
 ; Ends the running programs the way they end themselves, never by force: the configurator
@@ -215,10 +218,10 @@ Section "$(ProgramsSection)" SecPrograms
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $0
 
 !if "${KOVRA_DRIVER}" == "1"
-  ; The driver needs an administrator; its helper asks for that itself. Silent installs
-  ; leave it alone.
+  ; The driver is the one part that needs an administrator: the helper runs elevated, after
+  ; the system's own prompt, only when the user says yes. Silent installs leave it alone.
   MessageBox MB_YESNO|MB_ICONQUESTION "$(DriverAsk)" /SD IDNO IDNO no_driver
-    ExecShellWait "open" "$INSTDIR\kxdriver.exe" "install" SW_SHOWNORMAL
+    ExecShellWait "runas" "$INSTDIR\kxdriver.exe" "install" SW_HIDE
   no_driver:
 !endif
 
@@ -229,6 +232,11 @@ SectionEnd
 Section "un.$(ProgramsSection)" UnSecPrograms
   SectionIn RO
   Call un.KovraEndPrograms
+!if "${KOVRA_DRIVER}" == "1"
+  MessageBox MB_YESNO|MB_ICONQUESTION "$(DriverRemoveAsk)" /SD IDNO IDNO keep_driver
+    ExecShellWait "runas" "$INSTDIR\kxdriver.exe" "uninstall" SW_HIDE
+  keep_driver:
+!endif
   !include "${KOVRA_FILES}"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
