@@ -570,7 +570,8 @@ bool Holds(const std::vector<std::string>& AList, const std::string& AText) {
 }
 
 // Choosing a language in the box reaches the window's scene once, and the scene then shows
-// the new language.
+// the new language. So does a change while the box's list is open, a popup inside the window's
+// tree that is also shown by a scene of its own.
 TEST_F(LanguageTest, ConfiguratorSceneRetranslatesOncePerChange) {
   struct TCounting : vg::TvgVisualObject {
     int Changes = 0;
@@ -587,8 +588,12 @@ TEST_F(LanguageTest, ConfiguratorSceneRetranslatesOncePerChange) {
   EXPECT_TRUE(Holds(texts, "\xE5\xBA\x94\xE7\x94\xA8"));
   EXPECT_FALSE(Holds(texts, "Apply"));
 
-  app.Form->PopupBoxLanguage->SetItemIndex(2);
+  app.Form->PopupBoxLanguage->DoPopup();
+  ASSERT_TRUE(app.Form->PopupBoxLanguage->IsOpen());
+  auto* inList = app.Form->PopupBoxLanguage->Popup()->Add<TCounting>();
+  app.Form->kxLanguage1->SetLang("0404");
   EXPECT_EQ(counter->Changes, 2);
+  EXPECT_EQ(inList->Changes, 1);
 }
 
 // The collection for the translation editor offers every text the window shows in the active

@@ -611,7 +611,11 @@ void TvgScene::Retranslate() {
     std::function<void(TvgObject*)> visit = [&](TvgObject* o) {
       o->LanguageChanged();
       if (collecting) OfferShownTexts(*o);
-      for (size_t i = 0; i < o->ChildrenCount(); ++i) visit(o->Child(i));
+      for (size_t i = 0; i < o->ChildrenCount(); ++i) {
+        // An open popup is the root of a scene of its own, which listens itself.
+        TvgObject* child = o->Child(i);
+        if (!child->IsSceneRoot()) visit(child);
+      }
     };
     visit(FRoot);
   }
