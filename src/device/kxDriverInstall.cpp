@@ -151,13 +151,13 @@ class TInstaller {
     // The new file goes beside the old one first and replaces it in one step: a copy that
     // fails half-way leaves the working driver in place.
     const std::string temporary = target + ".new";
-    S.Files.DeleteFile(temporary);
-    if (uint32_t e = S.Files.CopyFile(ManualSource(), temporary)) {
-      S.Files.DeleteFile(temporary);
+    S.Files.Remove(temporary);
+    if (uint32_t e = S.Files.Copy(ManualSource(), temporary)) {
+      S.Files.Remove(temporary);
       return Fail(AOutcome, "the driver file could not be copied to " + temporary + " (" + Code(e) + ")");
     }
-    if (uint32_t e = S.Files.ReplaceFile(temporary, target)) {
-      S.Files.DeleteFile(temporary);
+    if (uint32_t e = S.Files.Replace(temporary, target)) {
+      S.Files.Remove(temporary);
       return Fail(AOutcome, "the driver file could not replace " + target + " (" + Code(e) + ")");
     }
 

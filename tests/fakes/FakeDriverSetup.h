@@ -71,7 +71,7 @@ class FakeDriverSetup : public os::IDeviceInstallSetup,
   // IInstallFiles
   std::string WindowsFolder() override { return Windows; }
   bool FileExists(const std::string& APath) override { return Files.count(APath) != 0; }
-  uint32_t CopyFile(const std::string& ASource, const std::string& ATarget) override {
+  uint32_t Copy(const std::string& ASource, const std::string& ATarget) override {
     Log.push_back("copy " + ASource + " -> " + ATarget);
     if (!Files.count(ASource)) return os::SetupError::FileNotFound;
     if (uint32_t e = Error("copy")) {
@@ -82,7 +82,7 @@ class FakeDriverSetup : public os::IDeviceInstallSetup,
     Contents[ATarget] = Contents[ASource];
     return 0;
   }
-  uint32_t ReplaceFile(const std::string& ASource, const std::string& ATarget) override {
+  uint32_t Replace(const std::string& ASource, const std::string& ATarget) override {
     Log.push_back("replace " + ATarget + " with " + ASource);
     if (uint32_t e = Error("replace")) return e;
     if (!Files.count(ASource)) return os::SetupError::FileNotFound;
@@ -92,7 +92,7 @@ class FakeDriverSetup : public os::IDeviceInstallSetup,
     Contents.erase(ASource);
     return 0;
   }
-  uint32_t DeleteFile(const std::string& APath) override {
+  uint32_t Remove(const std::string& APath) override {
     if (!Files.erase(APath)) return os::SetupError::FileNotFound;
     Log.push_back("delete " + APath);
     Contents.erase(APath);

@@ -75,10 +75,10 @@ class IInstallFiles {
   virtual std::string WindowsFolder() = 0;
   virtual bool FileExists(const std::string& APath) = 0;
   // Copies ASource to ATarget, overwriting a file there.
-  virtual uint32_t CopyFile(const std::string& ASource, const std::string& ATarget) = 0;
+  virtual uint32_t Copy(const std::string& ASource, const std::string& ATarget) = 0;
   // Moves ASource over ATarget in one step: ATarget is either the old file or the new one.
-  virtual uint32_t ReplaceFile(const std::string& ASource, const std::string& ATarget) = 0;
-  virtual uint32_t DeleteFile(const std::string& APath) = 0;
+  virtual uint32_t Replace(const std::string& ASource, const std::string& ATarget) = 0;
+  virtual uint32_t Remove(const std::string& APath) = 0;
 };
 
 struct TProcessOutcome {

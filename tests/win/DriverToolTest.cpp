@@ -1,0 +1,129 @@
+// The driver tool as a user runs it, and the Windows side of installing: files replaced in one
+// step, the kind of Windows, and a device list that opens.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/os/Files.h"
+#include "platform/os/Text.h"
+#include "platform/os/win32/Win32DriverSetup.h"
+
+namespace {
+
+struct TToolRun {
+  DWORD ExitCode = 0xFFFFFFFF;
+  std::string Output;
+};
+
+// Runs ACommandLine with its output on a pipe and waits for it (at most 60 s).
+TToolRun RunTool(const std::string& ACommandLine, const std::string& AFolder) {
+  TToolRun run;
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE readSide = nullptr, writeSide = nullptr;
+  if (!CreatePipe(&readSide, &writeSide, &inherit, 0)) return run;
+  SetHandleInformation(readSide, HANDLE_FLAG_INHERIT, 0);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = writeSide;
+  startup.hStdError = writeSide;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  PROCESS_INFORMATION process{};
+  std::wstring command = os::Widen(ACommandLine);
+  const std::wstring folder = os::Widen(AFolder);
+  const BOOL started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                                      folder.c_str(), &startup, &process);
+  CloseHandle(writeSide);
+  if (started) {
+    char buffer[512];
+    DWORD got = 0;
+    while (ReadFile(readSide, buffer, sizeof buffer, &got, nullptr) && got > 0) run.Output.append(buffer, got);
+    WaitForSingleObject(process.hProcess, 60000);
+    GetExitCodeProcess(process.hProcess, &run.ExitCode);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+  CloseHandle(readSide);
+  while (!run.Output.empty() && (run.Output.back() == '\n' || run.Output.back() == '\r')) run.Output.pop_back();
+  return run;
+}
+
+class DriverToolTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    FFolder = os::ProgramFolder() + "kxdriver-test\\";
+    os::CreateDir(FFolder.substr(0, FFolder.size() - 1));
+    ASSERT_TRUE(CopyFileW(os::Widen(os::ProgramFolder() + "kxdriver.exe").c_str(),
+                          os::Widen(FFolder + "kxdriver.exe").c_str(), FALSE))
+        << "kxdriver.exe beside the tests";
+  }
+  void WriteConfig(const std::string& AText) {
+    ASSERT_TRUE(os::WriteWholeFile(FFolder + "config.ini", AText.data(), AText.size()));
+  }
+  std::string FFolder;
+};
+
+TEST_F(DriverToolTest, WithoutAPackageItSaysWhatIsMissingAndFails) {
+  WriteConfig("[DEVICE]\nWHQL=1\nX32WHQL=1\n[usbdevicelist]\nid1=USB\\VID_FFF0&PID_0001\n");
+  const std::string tool = "\"" + FFolder + "kxdriver.exe\"";
+  struct TCase {
+    const char* Arguments;
+    DWORD ExitCode;
+    std::string Output;
+  } cases[] = {
+      {" install", 1, "driver package not found: " + FFolder + "DRIVERX64\\DIFxCmd.exe"},
+      {" uninstall", 1, "driver package not found: " + FFolder + "DRIVERX64\\DIFxCmd.exe"},
+      {" repair", 2, "usage: kxdriver install|uninstall"},
+      {"", 2, "usage: kxdriver install|uninstall"},
+  };
+  for (const TCase& c : cases) {
+    const TToolRun run = RunTool(tool + c.Arguments, FFolder);
+    EXPECT_EQ(run.ExitCode, c.ExitCode) << c.Arguments;
+    EXPECT_EQ(run.Output, c.Output) << c.Arguments;
+  }
+  // A manual removal needs no package; no supported device is plugged in here.
+  WriteConfig("[usbdevicelist]\nid1=USB\\VID_FFF0&PID_0001\n");
+  const TToolRun run = RunTool(tool + " uninstall", FFolder);
+  EXPECT_EQ(run.ExitCode, 3u);
+  EXPECT_EQ(run.Output, "no supported device is present");
+}
+
+TEST(Win32DriverSetupTest, TheDriverFileIsReplacedInOneStepOrNotAtAll) {
+  os::IInstallFiles& files = os::Win32InstallFiles();
+  EXPECT_FALSE(files.WindowsFolder().empty());
+  EXPECT_NE(files.WindowsFolder().back(), '\\');
+  const std::string dir = os::ProgramFolder();
+  const std::string source = dir + "driver-new.bin", target = dir + "driver.bin", temporary = target + ".new";
+  ASSERT_TRUE(os::WriteWholeFile(source, "new", 3));
+  ASSERT_TRUE(os::WriteWholeFile(target, "old", 3));
+  files.Remove(temporary);
+
+  EXPECT_EQ(files.Copy(dir + "no-such-file.bin", temporary), 2u);
+  EXPECT_FALSE(files.FileExists(temporary));
+  EXPECT_EQ(files.Copy(source, temporary), 0u);
+  EXPECT_EQ(files.Replace(temporary, target), 0u);
+  EXPECT_FALSE(files.FileExists(temporary));
+  EXPECT_EQ(*os::ReadWholeFile(target), (std::vector<uint8_t>{'n', 'e', 'w'}));
+  EXPECT_NE(files.Replace(temporary, target), 0u);
+  EXPECT_EQ(files.Remove(target), 0u);
+  EXPECT_NE(files.Remove(target), 0u);
+  files.Remove(source);
+}
+
+TEST(Win32DriverSetupTest, KnowsItsWindowsAndListsTheHidClass) {
+  // A 64-bit program runs on nothing else; the test program under Wine is one.
+  if (sizeof(void*) == 8) {
+    EXPECT_TRUE(os::Win32SystemKind().Is64BitWindows());
+  }
+  EXPECT_FALSE(os::Win32SystemKind().IsXpProfessionalX64());
+  uint32_t error = 0;
+  auto set = os::Win32DeviceInstallSetup().OpenPresent("{745a17a0-74d3-11d0-b6fe-00a0c90f57da}", error);
+  ASSERT_TRUE(set) << "error " << error;
+  for (const auto& device : set->Devices()) EXPECT_FALSE(device.HardwareIds.empty());
+  EXPECT_FALSE(os::Win32DeviceInstallSetup().OpenPresent("not a class", error));
+  EXPECT_NE(error, 0u);
+}
+
+}  // namespace
