@@ -9,6 +9,7 @@
 #include <string>
 
 #include "components/kxCommandSetting.h"
+#include "components/kxMenuEx.h"
 #include "platform/os/Shell.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vg/vgControls.h"
@@ -24,10 +25,38 @@ namespace kovra {
 
 inline constexpr const char* ConfigCaption = "Kovra Mouse Setting";
 inline constexpr const char* ConfigTitle = "Mouse Setting";
+// Apply could not store the profile.
+inline constexpr const char* ProfileNotStoredText =
+    "The settings could not be saved. Your changes are kept; press Apply to try again.";
 inline constexpr int ConfigClientWidth = 695;
 inline constexpr int ConfigClientHeight = 534;
 // Language box positions stand for these languages, whatever the language file lists.
 inline constexpr const char* LanguageBoxShortIDs[] = {"0409", "0804", "0404"};
+
+// The function menu: every item's caption by its ID, as the menu numbers them (n for the n-th
+// top-level item, 100 x parent + n for the n-th sub-item). "Basic", "Advanced" and "Media" open
+// sub-menus and are never chosen.
+struct TFunctionMenuItem {
+  uint32_t ID;
+  const char* Caption;
+  const TFunctionMenuItem* SubItems = nullptr;
+  size_t SubItemCount = 0;
+};
+extern const TFunctionMenuItem FunctionMenuItems[13];
+// Function index -> ID of the menu items.
+namespace FunctionID {
+inline constexpr int Click = 1;
+inline constexpr int SingleKey = 6;
+inline constexpr int ComboKey = 7;
+inline constexpr int Disable = 13;
+}  // namespace FunctionID
+// The untranslated caption of the item with ID AFunctionIndex: for 1..99 the top-level item of
+// that number, from 101 on sub-item (ID mod 100) of top-level item (ID div 100). Indices that
+// name no function (0, the sub-menu groups 8..10, 14..100, 1008 and the like) have none: "".
+std::string FunctionMenuCaption(int AFunctionIndex);
+// The device function code of a function index (its position in FunctionIndexTable, then that
+// row of DeviceFunctionTable); false when the index has no position or the position no row.
+bool DeviceFunctionOf(int AFunctionIndex, int32_t& ACode);
 
 // What Apply hands to the system.
 struct TSYSTEMMOUSEPARAMS {
@@ -46,6 +75,13 @@ struct TConfiguratorEnv {
   // Shows the scene in the form's window (a layered window on Windows, a fake in tests);
   // none: the scene has no window.
   std::function<std::unique_ptr<vg::TvgSceneHost>(vg::TvgScene& AScene, vcl::TForm& AForm)> CreateSceneHost;
+  // The key capture dialogs: modal result (1 = OK) and the key written back. Unset: the
+  // program's own dialogs.
+  std::function<int(TSINGLEKEYINFO& AKey)> RunSingleKeyDialog;
+  std::function<int(TCOMBOKEYINFO& ACombo)> RunComboKeyDialog;
+  // Hands changed pointer speed, acceleration and scroll lines to the system off the GUI
+  // thread; unset: Apply has no speeds to hand over.
+  std::function<void(const TSYSTEMMOUSEPARAMS& AParams)> StartSpeedWorker;
 };
 
 class TKovraMouseSetting : public vcl::TForm {
@@ -58,6 +94,8 @@ class TKovraMouseSetting : public vcl::TForm {
   vg::TvgResources* vgResources1 = nullptr;
   vg::TvgScene* vgScene1 = nullptr;
   TkxCommandSetting* kxCommandSetting1 = nullptr;
+  // The function menu of "Button Setting".
+  TkxMenuEx* kxMenuEx1 = nullptr;
   TkxLanguage* kxLanguage1 = nullptr;
 
   // The scene's tree (owned by the scene).
@@ -93,9 +131,16 @@ class TKovraMouseSetting : public vcl::TForm {
   vg::TvgBitmapStateButton* BSBTN6 = nullptr;
   vg::TvgBitmapStateButton* BSBTN7 = nullptr;
   vg::TvgBitmapStateButton* BSBTN8 = nullptr;
+  // "Key Assignment": the selected button's default and new function.
+  vg::TvgRectangle* RectButtonSetting = nullptr;
+  vg::TvgBitmapStateButton* BSBTNButtonAssign = nullptr;
+  vg::TvgBitmapStateButton* BSBTNRestore = nullptr;
+  vg::TvgLabel* Label3 = nullptr;
+  vg::TvgLabel* Label4 = nullptr;
+  vg::TvgLabel* vgtxtTEXTDefault = nullptr;
+  vg::TvgLabel* vgtxtTEXTCurrentSetting = nullptr;
 
-  // State of the window: the button list and the language box use it today; the button
-  // assignment and speed settings will share it.
+  // State of the window, shared by its pages.
   bool ProfileModified = false;
   bool SpeedChanged = false;
   int SelectedButtonIndex = 0;
@@ -112,6 +157,35 @@ class TKovraMouseSetting : public vcl::TForm {
   void BSBTNCloseClick(vg::TvgObject* ASender);
   void BSBTNCancelClick(vg::TvgObject* ASender);
   void ButtonListClick(vg::TvgObject* ASender);
+  void BSBTNButtonAssignClick(vg::TvgObject* ASender);
+  void BSBTNRestoreClick(vg::TvgObject* ASender);
+  void BSBTNRestoreAllClick(vg::TvgObject* ASender);
+  void BSBTNOKClick(vg::TvgObject* ASender);
+  // The function menu reported the item AMenuItemID.
+  void kxMenuEx1ItemsClick(uint32_t AMenuItemID);
+  // The "SetButton" command: every row shows its button's function.
+  void SetButtonExecute(TkxGetSet AType, void* ABuffer, uint32_t ABufferSize);
+
+  // The button assignment page. AButton is a Tag value, 0..7.
+  void SelectButton(int AButton);
+  void UpdateButtonCaption(int AButton, int AFunctionIndex);
+  // The translated caption of a function; "" for an index that names no function.
+  std::string GetFunctionText(int AFunctionIndex) const;
+  // The name of the button's single key, or of its combination; "" unless the button's
+  // function is that.
+  std::string GetSingleKeyText(int AButton) const;
+  std::string GetComboKeyText(int AButton) const;
+  void ShowSettingTexts(int AButton);
+  // Makes the button's record the function of menu item AMenuID (asking for the key of a
+  // single key or combination) and writes the profile into its store. True unless a key
+  // dialog was cancelled.
+  bool BuildButtonFunction(int AButton, int AMenuID);
+  // Whether a left click remains among the profile's buttons with ARecord in place of
+  // AButton's; shows the warning when not.
+  bool CheckClickRetained(int AButton, const TBUTTONFUNCINFO& ARecord);
+  void RestoreButtonDefault();
+  void RestoreAllDefaults();
+  void ApplySettings();
 
   // Operations of the window.
   void RefreshFromProfile();
@@ -134,6 +208,13 @@ class TKovraMouseSetting : public vcl::TForm {
                                            float AHeight);
   void MakeButtonPictures();
   void WMConfigClose(vcl::TMessage& AMessage);
+  void BuildKeyAssignment();
+  void BuildFunctionMenu();
+  // Writes the whole profile copy into the data module's profile store.
+  void WriteProfileToStore();
+  TBUTTONFUNCINFO& ButtonRecord(int AButton) const;
+  // Whether a row's hint shows follows the length of its caption in the active language.
+  void UpdateCaptionHint(vg::TvgBitmapStateButton* ARow);
 
   TConfiguratorEnv FEnv;
   std::unique_ptr<vg::TvgSceneHost> FSceneHost;
