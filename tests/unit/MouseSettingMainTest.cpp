@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -52,9 +53,13 @@ class MouseSettingMainTest : public ::testing::Test {
   void WriteLanguageFile(const std::vector<std::string>& AIds) {
     vg::TvgLang lang;
     lang.Original.Add("Mouse Setting");
+    lang.Original.Add("Switch Window");
     for (const std::string& id : AIds) {
       auto& table = lang.Resources.AddLang(id);
-      if (id == "0804") table.SetValue("Mouse Setting", "鼠标设置");
+      if (id == "0804") {
+        table.SetValue("Mouse Setting", "鼠标设置");
+        table.SetValue("Switch Window", "切换窗口");
+      }
     }
     ASSERT_TRUE(lang.SaveToFile(FFolder + kxLanguageFileName));
   }
@@ -73,6 +78,16 @@ class MouseSettingMainTest : public ::testing::Test {
     env.Language.Folder = FFolder;
     env.CreateSceneHost = [](vg::TvgScene& AScene, vcl::TForm&) -> std::unique_ptr<vg::TvgSceneHost> {
       return std::make_unique<fakes::TFakeSceneHost>(&AScene);
+    };
+    // The user's side of the key dialogs; unset: cancelled.
+    env.RunSingleKeyDialog = [this](TSINGLEKEYINFO& AKey) {
+      return FSingleKeyDialog ? FSingleKeyDialog(AKey) : vcl::mrCancel;
+    };
+    env.RunComboKeyDialog = [this](TCOMBOKEYINFO& ACombo) {
+      return FComboKeyDialog ? FComboKeyDialog(ACombo) : vcl::mrCancel;
+    };
+    env.StartSpeedWorker = [this](const TSYSTEMMOUSEPARAMS& AParams) {
+      if (FSpeedWorker) FSpeedWorker(AParams);
     };
     FForm = vcl::Application.CreateForm<TKovraMouseSetting>(std::move(env));
     return *FForm;
@@ -100,6 +115,9 @@ class MouseSettingMainTest : public ::testing::Test {
   vcl::TFormPtr<TMonitorStub> FMonitor;
   std::string FFolder;
   TKovraMouseSetting* FForm = nullptr;
+  std::function<int(TSINGLEKEYINFO&)> FSingleKeyDialog;
+  std::function<int(TCOMBOKEYINFO&)> FComboKeyDialog;
+  std::function<void(const TSYSTEMMOUSEPARAMS&)> FSpeedWorker;
 };
 
 TEST_F(MouseSettingMainTest, WindowIsABorderlessCentredFormOfItsClass) {
@@ -292,6 +310,10 @@ TEST_F(MouseSettingMainTest, SetDataRunsTheButtonCommandBeforeTheSpeedCommand) {
   std::vector<std::string> order;
   auto& commands = form.kxCommandSetting1->Commands();
   ASSERT_EQ(commands.Count(), 6);
+  std::vector<std::string> names;
+  for (const auto& command : commands) names.push_back(command->Name);
+  EXPECT_EQ(names, (std::vector<std::string>{"SetButton", "SetCPI", "SetMouseParam", "SetProfileBtn", "SetReport",
+                                             "SetLED"}));
   commands.Find("SetMouseParam")->OnExecute = [&](TkxGetSet, void* ABuffer, uint32_t ASize) {
     EXPECT_EQ(ABuffer, &FDM->FProfile);
     EXPECT_EQ(ASize, sizeof(TMouseProfileInfoEx));
@@ -302,6 +324,517 @@ TEST_F(MouseSettingMainTest, SetDataRunsTheButtonCommandBeforeTheSpeedCommand) {
   EXPECT_EQ(order, (std::vector<std::string>{"SetButton", "SetMouseParam"}));
   EXPECT_EQ(form.SelectedButtonIndex, 0);
   EXPECT_TRUE(form.BSBTN1->IsPressed());
+}
+
+// ---- The button assignment page ---------------------------------------------------------------
+
+class ButtonPageTest : public MouseSettingMainTest {
+ protected:
+  TBUTTONFUNCINFO& Record(int AButton) { return FDM->FProfile.ConfigInfo.ButtonFuncInfo[AButton]; }
+
+  // The menu reports the item as a click on it would, with button AButton selected.
+  void Choose(int AButton, uint32_t AID) {
+    FForm->SelectButton(AButton);
+    TkxMenuItemEx* item = FForm->kxMenuEx1->FindItemByID(AID);
+    ASSERT_NE(item, nullptr) << AID;
+    FForm->kxMenuEx1->DoItemClick(*item);
+  }
+
+  // Every message popup shown from now on: its caption and text, answered with AAnswer.
+  struct TShownPopup {
+    std::string Caption;
+    std::string Text;
+  };
+  std::vector<TShownPopup>& AnswerPopups(vg::TvgMsgDlgBtn AAnswer) {
+    auto* host = static_cast<fakes::TFakeSceneHost*>(FForm->SceneHost());
+    *host->ModalAction = [this, AAnswer](vg::TvgScene& APopupScene) {
+      auto* popup = dynamic_cast<vg::TvgMessagePopup*>(APopupScene.Root());
+      ASSERT_NE(popup, nullptr);
+      FPopups.push_back({static_cast<vg::TvgLabel*>(popup->FindName("MessageCaption"))->Text(),
+                         static_cast<vg::TvgLabel*>(popup->FindName("MessageText"))->Text()});
+      fakes::ClickAt(APopupScene, popup->Button(AAnswer));
+    };
+    return FPopups;
+  }
+
+  // The profile image the store holds, and the one in the registry.
+  std::vector<uint8_t> StoreImage() {
+    std::vector<uint8_t> image(sizeof(TMouseProfileInfoEx));
+    FDM->kxProfile1->Read(image.data(), static_cast<int>(image.size()));
+    return image;
+  }
+  std::vector<uint8_t> RegistryImage() {
+    auto value = FReg.GetValue(ProfileRootKey, ProfileKeyPath, ProfileValueName);
+    return value ? value->Data : std::vector<uint8_t>{};
+  }
+  std::vector<uint8_t> ProfileImage() {
+    const auto* p = reinterpret_cast<const uint8_t*>(&FDM->FProfile);
+    return {p, p + sizeof(TMouseProfileInfoEx)};
+  }
+
+  std::vector<TShownPopup> FPopups;
+};
+
+TEST_F(ButtonPageTest, KeyAssignmentGroupHoldsItsControlsAtTheirPlaces) {
+  TKovraMouseSetting& form = Start();
+  form.vgScene1->Layout();
+  // GroupBox1 sits at (203, 68); the panel at (17, 29) in it.
+  const vg::TvgPoint panel{203 + 17, 68 + 29};
+  struct Case {
+    vg::TvgVisualObject* Object;
+    vg::TvgRect Expected;
+  } cases[] = {
+      {form.RectButtonSetting, vg::TvgRect::FromSize(panel.X, panel.Y, 410, 125)},
+      {form.BSBTNButtonAssign, vg::TvgRect::FromSize(panel.X + 48, panel.Y + 25, 176, 28)},
+      {form.BSBTNRestore, vg::TvgRect::FromSize(panel.X + 275, panel.Y + 25, 95, 28)},
+      {form.Label3, vg::TvgRect::FromSize(panel.X + 48, panel.Y + 57, 94, 24)},
+      {form.Label4, vg::TvgRect::FromSize(panel.X + 48, panel.Y + 84, 83, 27)},
+      {form.vgtxtTEXTDefault, vg::TvgRect::FromSize(panel.X + 149, panel.Y + 56, 221, 26)},
+      {form.vgtxtTEXTCurrentSetting, vg::TvgRect::FromSize(panel.X + 149, panel.Y + 85, 221, 26)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Object->Name);
+    EXPECT_EQ(c.Object->AbsoluteRect(), c.Expected);
+  }
+  EXPECT_EQ(form.BSBTNButtonAssign->Resource(), "MyButton1");
+  EXPECT_EQ(form.BSBTNRestore->Resource(), "MyButton2");
+  EXPECT_EQ(form.vgtxtTEXTCurrentSetting->Resource(), "MyBoldlabelstyle");
+  EXPECT_EQ(form.vgtxtTEXTCurrentSetting->Font().Style, vg::vgFontBold);
+  // The start selects the first button, which enables both buttons of the group.
+  EXPECT_TRUE(form.BSBTNButtonAssign->Enabled());
+  EXPECT_TRUE(form.BSBTNRestore->Enabled());
+  EXPECT_EQ(form.vgtxtTEXTDefault->Text(), "Click");
+  EXPECT_EQ(form.vgtxtTEXTCurrentSetting->Text(), "Click");
+  EXPECT_EQ(form.BSBTN4->Text(), "Backward");
+  EXPECT_EQ(form.BSBTN6->Text(), "Wheel Up");
+}
+
+TEST_F(ButtonPageTest, SelectingAButtonShowsItsFunctionsAndKeepsOnlyItsRowPressed) {
+  TKovraMouseSetting& form = Start();
+  form.vgScene1->Layout();
+  fakes::ClickAt(*form.vgScene1, form.BSBTN5);  // the "Forward" row, fourth from the top
+  EXPECT_EQ(form.SelectedButtonIndex, 4);
+  EXPECT_EQ(form.vgtxtTEXTDefault->Text(), "Forward");
+  fakes::ClickAt(*form.vgScene1, form.BSBTN5);  // a second click keeps it selected
+  for (int t = 0; t < 8; ++t) EXPECT_EQ(form.ButtonControls[t]->IsPressed(), t == 4) << t;
+  Choose(4, 802);
+  EXPECT_EQ(form.vgtxtTEXTDefault->Text(), "Forward");
+  EXPECT_EQ(form.vgtxtTEXTCurrentSetting->Text(), "Copy");
+  form.SelectButton(0);
+  EXPECT_EQ(form.vgtxtTEXTCurrentSetting->Text(), "Click");
+  EXPECT_FALSE(form.BSBTN5->IsPressed());
+}
+
+TEST_F(ButtonPageTest, FunctionMenuNumbersItsItemsAsTheRecordsStoreThem) {
+  TKovraMouseSetting& form = Start();
+  TkxMenuEx& menu = *form.kxMenuEx1;
+  ASSERT_EQ(menu.Items().Count(), 13);
+  EXPECT_TRUE(menu.UseCustomMenuParams);
+  EXPECT_EQ(menu.FunctionManager, nullptr);
+  EXPECT_EQ(menu.Parameters().ItemHeight, 25);
+  const std::pair<uint32_t, const char*> items[] = {
+      {1, "Click"},   {6, "Single Key"}, {8, "Basic"},         {10, "Media"},      {13, "Disable"},
+      {801, "Cut"},   {808, "Save"},     {903, "Open Explorer"}, {906, "Lock PC"}, {1001, "Play/Pause"},
+      {1007, "Mute"},
+  };
+  for (auto [id, caption] : items) {
+    SCOPED_TRACE(id);
+    TkxMenuItemEx* item = menu.FindItemByID(id);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->Caption, caption);
+    EXPECT_TRUE(item->Collection().UseParentParameter);
+  }
+  EXPECT_EQ(menu.FindItemByID(809), nullptr);
+  EXPECT_EQ(menu.Items().Items(7)->Name, "Item8");
+  EXPECT_EQ(menu.Items().Items(8)->SubItems().Count(), 6);
+}
+
+TEST_F(ButtonPageTest, EachFunctionBuildsItsRecord) {
+  struct Case {
+    uint32_t ID;
+    uint8_t Type;
+    TCOMBOKEYINFO Combo;
+    THID_CODE_INFO HID;
+    int32_t DeviceFunction;
+    const char* Caption;
+  };
+  const Case cases[] = {
+      {1, 1, {}, {}, 1, "Click"},
+      {2, 1, {}, {}, 2, "Right Click"},
+      {4, 1, {}, {}, 5, "Backward"},
+      {5, 1, {}, {}, 4, "Forward"},
+      {11, 1, {}, {}, 14, "Wheel Up"},
+      {12, 1, {}, {}, 14, "Wheel Down"},
+      {801, 3, {88, 0, 0, 0, 2}, {}, 11, "Cut"},
+      {802, 3, {67, 0, 0, 0, 2}, {}, 12, "Copy"},
+      {808, 3, {83, 0, 0, 0, 2}, {}, 15, "Save"},
+      {901, 3, {9, 0, 0, 0, 1}, {}, 15, "Switch Window"},
+      {906, 3, {76, 0, 0, 0, 8}, {}, 15, "Lock PC"},
+      {1001, 10, {}, {205, 0, 0}, 15, "Play/Pause"},
+      {1007, 10, {}, {226, 0, 0}, 14, "Mute"},
+      {13, 10, {}, {0, 0, 0}, 14, "Disable"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ID);
+    TKovraMouseSetting& form = Start();
+    // Leftover HID data shows that "Disable" clears it and a media key's modifier is zeroed.
+    Record(3).HIDKey = {7, 7, 7};
+    Choose(3, c.ID);
+    const TBUTTONFUNCINFO& r = Record(3);
+    EXPECT_EQ(r.nFunctionType, c.Type);
+    EXPECT_EQ(r.nFunctionIndex, c.ID);
+    EXPECT_EQ(r.nDeviceFunction, c.DeviceFunction);
+    EXPECT_EQ(r.nButtonIndex, 3) << "the record keeps the button it was made for";
+    if (c.Type == 3) EXPECT_EQ(std::memcmp(&r.ComboKey, &c.Combo, sizeof c.Combo), 0);
+    if (c.Type == 10) EXPECT_EQ(std::memcmp(&r.HIDKey, &c.HID, sizeof c.HID), 0);
+    EXPECT_EQ(form.BSBTN4->Text(), c.Caption);
+    EXPECT_EQ(form.vgtxtTEXTCurrentSetting->Text(), c.Caption);
+    EXPECT_TRUE(form.ProfileModified);
+    EXPECT_EQ(StoreImage(), ProfileImage()) << "every edit is written into the store";
+    vcl::Application.DestroyForms();
+    FDM.reset();
+  }
+}
+
+TEST_F(ButtonPageTest, ChoosingAClickKeepsTheKeyDataOfTheEarlierFunction) {
+  Start();
+  Choose(3, 802);
+  Choose(3, 3);
+  EXPECT_EQ(Record(3).nFunctionType, 1);
+  EXPECT_EQ(Record(3).nFunctionIndex, 3);
+  EXPECT_EQ(Record(3).ComboKey.nKeyValue1, 67);
+  EXPECT_EQ(Record(3).ComboKey.nModifier, 2);
+}
+
+TEST_F(ButtonPageTest, KeyDialogsStartFromTheRecordAndOnlyAConfirmedKeyChangesIt) {
+  TKovraMouseSetting& form = Start();
+  // An earlier single key and combination stay in the record under another function.
+  Record(3).SingleKey = {66, 0};
+  Record(3).ComboKey = {70, 0, 0, 0, 4};
+  TSINGLEKEYINFO shownKey{};
+  TCOMBOKEYINFO shownCombo{};
+  FSingleKeyDialog = [&](TSINGLEKEYINFO& AKey) {
+    shownKey = AKey;
+    AKey = {65, 0};
+    return vcl::mrOk;
+  };
+  FComboKeyDialog = [&](TCOMBOKEYINFO& ACombo) {
+    shownCombo = ACombo;
+    ACombo = {67, 0, 0, 0, 2};
+    return vcl::mrOk;
+  };
+  Choose(3, 6);
+  EXPECT_EQ(shownKey.nKeyValue1, 66);
+  EXPECT_EQ(Record(3).nFunctionType, 8);
+  EXPECT_EQ(Record(3).nFunctionIndex, 6);
+  EXPECT_EQ(Record(3).SingleKey.nKeyValue1, 65);
+  EXPECT_EQ(Record(3).nDeviceFunction, 7);
+  EXPECT_EQ(form.BSBTN4->Text(), "A");
+  EXPECT_EQ(form.GetSingleKeyText(3), "A");
+
+  Choose(3, 7);
+  EXPECT_EQ(shownCombo.nKeyValue1, 70);
+  EXPECT_EQ(shownCombo.nModifier, 4);
+  EXPECT_EQ(Record(3).nFunctionType, 3);
+  EXPECT_EQ(Record(3).nFunctionIndex, 7);
+  EXPECT_EQ(Record(3).ComboKey.nModifier, 2);
+  EXPECT_EQ(Record(3).ComboKey.nKeyValue1, 67);
+  EXPECT_EQ(Record(3).nDeviceFunction, 6);
+  EXPECT_EQ(form.BSBTN4->Text(), "Ctrl+C");
+  EXPECT_EQ(form.vgtxtTEXTCurrentSetting->Text(), "Ctrl+C");
+
+  // Cancelled: the record and the caption stay; the choice still counts as an edit.
+  FSingleKeyDialog = [](TSINGLEKEYINFO& AKey) {
+    AKey = {90, 0};
+    return vcl::mrCancel;
+  };
+  form.ProfileModified = false;
+  const TBUTTONFUNCINFO before = Record(3);
+  Choose(3, 6);
+  EXPECT_EQ(std::memcmp(&before, &Record(3), sizeof before), 0);
+  EXPECT_EQ(form.BSBTN4->Text(), "Ctrl+C");
+  EXPECT_TRUE(form.ProfileModified);
+}
+
+TEST_F(ButtonPageTest, KeyCaptionsNameTheStoredKeys) {
+  TKovraMouseSetting& form = Start();
+  struct Case {
+    TCOMBOKEYINFO Combo;
+    const char* Text;
+  } cases[] = {
+      {{67, 0, 0, 0, 2}, "Ctrl+C"},
+      {{46, 1, 0, 0, 3}, "Alt+Ctrl+DEL"},
+      {{65, 0, 66, 0, 12}, "Shift+WIN+A+B"},
+      {{0, 0, 66, 0, 2}, "+B"},  // no first key: the modifiers go with it
+      {{0, 0, 0, 0, 2}, ""},
+  };
+  for (const Case& c : cases) {
+    Record(2).ComboKey = c.Combo;
+    Record(2).nFunctionIndex = 7;
+    EXPECT_EQ(form.GetComboKeyText(2), c.Text);
+    EXPECT_EQ(form.GetSingleKeyText(2), "") << "the single key shows only for a single key";
+  }
+  // A combination without a name keeps the menu's caption.
+  form.UpdateButtonCaption(2, 7);
+  EXPECT_EQ(form.BSBTN3->Text(), "Combo Key");
+  Record(2).nFunctionIndex = 6;
+  Record(2).SingleKey = {13, 1};
+  EXPECT_EQ(form.GetSingleKeyText(2), "ENTER");
+  EXPECT_EQ(form.GetComboKeyText(2), "");
+}
+
+TEST_F(ButtonPageTest, LongCaptionsGetAHintAndShortOnesNone) {
+  TKovraMouseSetting& form = Start();
+  struct Case {
+    uint32_t ID;
+    bool Hint;
+  } cases[] = {{804, false}, {805, false}, {901, true}, {903, true}, {1006, false}, {2, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ID);
+    Choose(1, c.ID);
+    EXPECT_EQ(form.BSBTN2->Hint, form.BSBTN2->Text());
+    EXPECT_EQ(form.BSBTN2->ShowHint, c.Hint);
+  }
+  // 13 characters in English, four in Chinese.
+  Choose(1, 901);
+  form.PopupBoxLanguage->SetItemIndex(1);
+  EXPECT_EQ(vg::Translate(form.BSBTN2->Text()), "切换窗口");
+  EXPECT_FALSE(form.BSBTN2->ShowHint);
+  EXPECT_EQ(form.GetFunctionText(901), "切换窗口");
+  form.PopupBoxLanguage->SetItemIndex(0);
+  EXPECT_TRUE(form.BSBTN2->ShowHint);
+}
+
+TEST_F(ButtonPageTest, IndicesThatNameNoFunctionHaveNoCaptionAndNoDeviceCode) {
+  for (int f : {0, 8, 9, 10, 14, 17, 99, 100, 101, 199, 714, 809, 907, 1000, 1008, 1099, 1100, 1401, 65535, -1}) {
+    SCOPED_TRACE(f);
+    EXPECT_EQ(FunctionMenuCaption(f), "");
+  }
+  EXPECT_EQ(FunctionMenuCaption(13), "Disable");
+  EXPECT_EQ(FunctionMenuCaption(1007), "Mute");
+  int32_t code = -5;
+  EXPECT_FALSE(DeviceFunctionOf(17, code)) << "the catalogue's last position has no device row";
+  EXPECT_FALSE(DeviceFunctionOf(8, code));
+  EXPECT_EQ(code, -5);
+  EXPECT_TRUE(DeviceFunctionOf(15, code));
+  EXPECT_EQ(code, 17);
+
+  // A stored profile with such indices shows empty rows.
+  Start();
+  Record(1).nFunctionIndex = 1008;
+  Record(2).nFunctionIndex = 100;
+  Record(5).nFunctionIndex = 0;
+  FForm->RefreshFromProfile();
+  EXPECT_EQ(FForm->BSBTN2->Text(), "");
+  EXPECT_EQ(FForm->BSBTN3->Text(), "");
+  EXPECT_EQ(FForm->BSBTN6->Text(), "");
+  // A cancelled dialog on a record whose index has no device row keeps the record's code.
+  Record(2).nFunctionIndex = 17;
+  Record(2).nDeviceFunction = 99;
+  Choose(2, 6);
+  EXPECT_EQ(Record(2).nDeviceFunction, 99);
+  EXPECT_EQ(Record(2).nFunctionIndex, 17);
+}
+
+TEST_F(ButtonPageTest, TheLastClickCannotBeGivenAway) {
+  TKovraMouseSetting& form = Start();
+  auto& popups = AnswerPopups(vg::vgMbOK);
+  Record(0).ComboKey = {67, 0, 0, 0, 2};  // data of an earlier function
+  form.ProfileModified = false;
+  Choose(0, 2);
+  ASSERT_EQ(popups.size(), 1u);
+  EXPECT_EQ(popups[0].Caption, "Warning!");
+  EXPECT_EQ(popups[0].Text, "At least one \"Click\" to be retained,otherwise the system will not work properly.");
+  const TBUTTONFUNCINFO& r = Record(0);
+  EXPECT_EQ(r.nFunctionType, 1);
+  EXPECT_EQ(r.nFunctionIndex, 1);
+  EXPECT_EQ(r.ComboKey.nKeyValue1, 0) << "the record is cleared";
+  EXPECT_EQ(r.nButtonIndex, 0);
+  EXPECT_EQ(r.nDeviceFunction, 2) << "the refused choice's device code stays";
+  EXPECT_EQ(StoreImage(), ProfileImage());
+  EXPECT_FALSE(form.ProfileModified);
+  EXPECT_EQ(form.BSBTN1->Text(), "Click");
+
+  // With another Click the left button may take any function.
+  Choose(1, 1);
+  Choose(0, 802);
+  EXPECT_EQ(popups.size(), 1u);
+  EXPECT_EQ(Record(0).nFunctionIndex, 802);
+}
+
+TEST_F(ButtonPageTest, TheClickRuleLooksAtTheStoredButtonCountButNoFurtherThanTheRecords) {
+  TKovraMouseSetting& form = Start();
+  auto& popups = AnswerPopups(vg::vgMbOK);
+  TMOUSECONFIGINFO& config = FDM->FProfile.ConfigInfo;
+  // A Click in element 8 counts with the default count of 9; one right after the 15 records
+  // (the first wheel record) never does.
+  config.ButtonFuncInfo[8].nFunctionType = 1;
+  config.ButtonFuncInfo[8].nFunctionIndex = 1;
+  Choose(0, 3);
+  EXPECT_TRUE(popups.empty());
+  config.ButtonFuncInfo[8].nFunctionType = 0;
+  config.VWheelButtonFuncInfo[0].nFunctionType = 1;
+  config.VWheelButtonFuncInfo[0].nFunctionIndex = 1;
+  Choose(0, 1);
+  for (int32_t count : {16, 1000, 0x7FFFFFFF}) {
+    config.ButtonCount = count;
+    Choose(0, 3);
+    EXPECT_EQ(Record(0).nFunctionIndex, 1) << count;
+  }
+  EXPECT_EQ(popups.size(), 3u);
+  EXPECT_TRUE(form.CheckClickRetained(14, Record(0)));
+}
+
+TEST_F(ButtonPageTest, DefaultGivesTheButtonItsDefaultWithoutTheClickRule) {
+  TKovraMouseSetting& form = Start();
+  auto& popups = AnswerPopups(vg::vgMbOK);
+  // The back button is the only Click: its default leaves none.
+  Choose(3, 1);
+  Choose(0, 2);
+  ASSERT_TRUE(popups.empty());
+  form.SelectButton(3);
+  form.ProfileModified = false;
+  form.vgScene1->Layout();
+  fakes::ClickAt(*form.vgScene1, form.BSBTNRestore);
+  EXPECT_TRUE(popups.empty());
+  EXPECT_EQ(std::memcmp(&Record(3), &FDM->FDefaultButtonFuncInfo[3], sizeof(TBUTTONFUNCINFO)), 0);
+  EXPECT_EQ(form.BSBTN4->Text(), "Backward");
+  EXPECT_EQ(form.vgtxtTEXTCurrentSetting->Text(), "Backward");
+  EXPECT_TRUE(form.ProfileModified);
+  EXPECT_EQ(StoreImage(), ProfileImage());
+}
+
+TEST_F(ButtonPageTest, RestoreDefaultsAsksAndOnYesResetsTheProfileWithoutStoringIt) {
+  TKovraMouseSetting& form = Start();
+  Choose(1, 1);
+  Choose(3, 802);
+  FDM->FProfile.ConfigInfo.PointerSpeed = 17;
+  form.SelectButton(3);
+  form.ProfileModified = false;
+  const std::vector<uint8_t> edited = ProfileImage();
+  const std::vector<uint8_t> stored = RegistryImage();
+  form.vgScene1->Layout();
+
+  auto& popups = AnswerPopups(vg::vgMbNo);
+  fakes::ClickAt(*form.vgScene1, form.BSBTNRestoreAll);
+  ASSERT_EQ(popups.size(), 1u);
+  EXPECT_EQ(popups[0].Caption, "Restore to defaults");
+  EXPECT_EQ(popups[0].Text, "If you select \"YES\",all the settings will be restore to default!");
+  EXPECT_EQ(ProfileImage(), edited);
+  EXPECT_FALSE(form.ProfileModified);
+
+  AnswerPopups(vg::vgMbYes);
+  fakes::ClickAt(*form.vgScene1, form.BSBTNRestoreAll);
+  EXPECT_EQ(popups.size(), 2u);
+  EXPECT_EQ(Record(3).nFunctionIndex, 4);
+  EXPECT_EQ(Record(1).nFunctionIndex, 2);
+  EXPECT_EQ(Record(3).ComboKey.nKeyValue1, 0);
+  EXPECT_EQ(FDM->FProfile.ConfigInfo.PointerSpeed, DefaultPointerSpeed);
+  EXPECT_EQ(form.BSBTN4->Text(), "Backward");
+  EXPECT_EQ(form.SelectedButtonIndex, 0);
+  EXPECT_TRUE(form.ProfileModified);
+  EXPECT_EQ(RegistryImage(), stored) << "nothing is stored before Apply";
+}
+
+TEST_F(ButtonPageTest, ApplyStoresAndNotifiesOncePerEdit) {
+  StartMonitor();
+  TKovraMouseSetting& form = Start();
+  form.vgScene1->Layout();
+  const int posted = QueuedProfileChanged();
+  const int writes = FReg.WriteCount;
+  fakes::ClickAt(*form.vgScene1, form.BSBTNOK);
+  EXPECT_EQ(FReg.WriteCount, writes) << "nothing to apply";
+  EXPECT_EQ(QueuedProfileChanged(), posted);
+
+  Choose(1, 1);
+  Choose(3, 802);
+  fakes::ClickAt(*form.vgScene1, form.BSBTNOK);
+  fakes::ClickAt(*form.vgScene1, form.BSBTNOK);
+  EXPECT_EQ(FReg.WriteCount, writes + 1);
+  EXPECT_EQ(QueuedProfileChanged(), posted + 1);
+  EXPECT_FALSE(form.ProfileModified);
+  EXPECT_EQ(RegistryImage(), ProfileImage());
+  // What the monitor reads: type 3, function 802, Ctrl+C in element 3.
+  TDM reread(nullptr, TDMServices{&FReg, &FCursors, FFolder, [] { return std::string("0409"); }});
+  EXPECT_EQ(reread.FProfile.ConfigInfo.ButtonFuncInfo[3].nFunctionType, 3);
+  EXPECT_EQ(reread.FProfile.ConfigInfo.ButtonFuncInfo[3].ComboKey.nKeyValue1, 67);
+}
+
+TEST_F(ButtonPageTest, ApplyThatCannotStoreKeepsTheEditsAndSaysSo) {
+  StartMonitor();
+  TKovraMouseSetting& form = Start();
+  auto& popups = AnswerPopups(vg::vgMbOK);
+  std::vector<TSYSTEMMOUSEPARAMS> handed;
+  FSpeedWorker = [&](const TSYSTEMMOUSEPARAMS& AParams) { handed.push_back(AParams); };
+  Choose(1, 1);
+  Choose(3, 802);
+  form.SpeedChanged = true;
+  const int posted = QueuedProfileChanged();
+  const std::vector<uint8_t> stored = RegistryImage();
+  for (bool failOpen : {true, false}) {
+    SCOPED_TRACE(failOpen ? "the key cannot be opened" : "the value cannot be written");
+    FReg.FailOpen = failOpen;
+    FReg.FailWrite = !failOpen;
+    popups.clear();
+    form.ApplySettings();
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].Text, ProfileNotStoredText);
+    EXPECT_TRUE(form.ProfileModified);
+    EXPECT_TRUE(form.SpeedChanged);
+    EXPECT_TRUE(handed.empty());
+    EXPECT_EQ(QueuedProfileChanged(), posted);
+    EXPECT_EQ(RegistryImage(), stored);
+  }
+  FReg.FailWrite = false;
+  popups.clear();
+  form.ApplySettings();
+  EXPECT_TRUE(popups.empty());
+  EXPECT_FALSE(form.ProfileModified);
+  EXPECT_EQ(handed.size(), 1u);
+  EXPECT_EQ(QueuedProfileChanged(), posted + 1);
+  EXPECT_EQ(RegistryImage(), ProfileImage());
+}
+
+TEST_F(ButtonPageTest, TheMenuOpensAtTheButtonAndItsChoiceArrivesFromTheMessageLoop) {
+  TKovraMouseSetting& form = Start();
+  form.vgScene1->Layout();
+  Choose(1, 1);
+  form.SelectButton(3);
+  fakes::ClickAt(*form.vgScene1, form.BSBTNButtonAssign);
+  ASSERT_TRUE(form.kxMenuEx1->IsOpen());
+  // A language change while the menu is open leaves the menu and the form as they are.
+  form.PopupBoxLanguage->SetItemIndex(1);
+  EXPECT_TRUE(form.kxMenuEx1->IsOpen());
+  TkxMenuItemsEx& top = form.kxMenuEx1->Items();
+  top.RowHovered(7);  // "Basic"
+  TkxMenuItemsEx& basic = top.Items(7)->SubItems();
+  ASSERT_TRUE(basic.IsOpen());
+  basic.RowClicked(1, true);  // "Copy"
+  EXPECT_FALSE(form.kxMenuEx1->IsOpen());
+  vcl::Application.ProcessMessages();
+  FWidgets.AdvanceTime(1);
+  vcl::Application.ProcessMessages();
+  EXPECT_EQ(Record(3).nFunctionIndex, 802);
+  EXPECT_EQ(form.BSBTN4->Text(), "Copy");
+}
+
+TEST_F(ButtonPageTest, TheMonitorClosingTheProgramDuringAKeyDialogEndsTheChoice) {
+  StartMonitor();
+  TKovraMouseSetting& form = Start();
+  auto& popups = AnswerPopups(vg::vgMbOK);
+  FSingleKeyDialog = [&](TSINGLEKEYINFO& AKey) {
+    vcl::PostMessageTo(form.Handle(), WM_CONFIGCLOSE, 0, 0);
+    form.PopupBoxLanguage->SetItemIndex(1);
+    vcl::Application.ProcessMessages();
+    AKey = {65, 0};
+    return vcl::mrOk;
+  };
+  // The left button is the only Click: had the choice gone on, the warning would show.
+  Choose(0, 6);
+  EXPECT_TRUE(vcl::Application.Terminated());
+  EXPECT_TRUE(popups.empty());
+  EXPECT_EQ(form.BSBTN1->Text(), "Click");
+  EXPECT_FALSE(form.ProfileModified);
 }
 
 }  // namespace
