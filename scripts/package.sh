@@ -11,6 +11,7 @@
 # debug/<file>.debug, linked from the shipped file. Output, in KOVRA_PKG_OUT (default
 # build/package): KovraSetup-<version>-<arch>.exe, Kovra-<version>-<arch>-portable.zip and the
 # staged folder stage-<arch>/Kovra/.
+# KOVRA_PKG_NO_BUILD=1 packages the build folders as they are, without building them first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -39,7 +40,8 @@ for arch in "${archs[@]}"; do
     cmake --preset "$preset" >/dev/null
   fi
   [ -f "$build/CMakeCache.txt" ] || { echo "package: $build is not a configured build folder" >&2; exit 2; }
-  cmake --build "$build" -j "${KOVRA_JOBS:-$(nproc)}"
+  # KOVRA_PKG_NO_BUILD=1 takes the build folder as it is.
+  [ "${KOVRA_PKG_NO_BUILD:-0}" = 1 ] || cmake --build "$build" -j "${KOVRA_JOBS:-$(nproc)}"
 
   version=$(cat "$build/kovra-version.txt")
   bin="$build/bin"
@@ -92,6 +94,10 @@ for arch in "${archs[@]}"; do
   rm -f "$zipfile"
   (cd "$out/stage-$arch" && cmake -E tar cf "$zipfile" --format=zip Kovra)
 
+  for f in "${programs[@]}"; do
+    # What the shipped programs should weigh at most; a measure, not a test.
+    [ -f "$stage/$f" ] && [ "$(stat -c %s "$stage/$f")" -gt 2097152 ] && echo "package: WARNING: $arch $f is over 2 MB"
+  done
   echo "package: $arch $version"
   echo "  installer  $setup ($(stat -c %s "$setup") bytes)"
   echo "  portable   $zipfile ($(stat -c %s "$zipfile") bytes)"
