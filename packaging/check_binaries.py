@@ -4,8 +4,8 @@
     check_binaries.py --arch x64|x86 --version 1.0.0.0166 FILE...
 
 For each Windows binary (program or library): the machine of its PE header matches the
-architecture; it imports only libraries that come with Windows (a toolchain DLL would not be
-there on the user's machine); its version resource holds the version, a product name and a
+architecture; it imports, or names for loading later, only libraries that come with Windows
+(a toolchain DLL would not be there on the user's machine); its version resource holds the version, a product name and a
 file description, with the same numbers in the fixed part; it carries a manifest (a program:
 resource 1, running as the invoker, common controls 6, supported systems, a DPI setting; a
 library: resource 2); a program carries the icon in the sizes from 16 to 256. Prints one line
@@ -13,6 +13,7 @@ a file and exits non-zero when anything is missing.
 """
 import argparse
 import os
+import re
 import struct
 import sys
 import xml.etree.ElementTree as ET
@@ -28,6 +29,22 @@ SYSTEM_DLLS = {
     "uxtheme.dll", "dwmapi.dll", "ntdll.dll", "winmm.dll", "ws2_32.dll", "newdev.dll",
     "bcrypt.dll", "crypt32.dll", "wintrust.dll", "psapi.dll", "userenv.dll", "wtsapi32.dll",
 }
+
+
+# Names a binary may carry without depending on them: our hook library, which the programs load
+# from their own folder, and the shared runtime that the static runtime's start-up only probes
+# for (and does without).
+KNOWN_NAMES = {"kxhook.dll", "libgcc_s_dw2-1.dll"}
+
+
+def named_libraries(data):
+    """Every library name written in the file, as the loader's tables and LoadLibrary calls
+    hold them (delay-loaded ones are not in the import table)."""
+    names = {m.group(0).decode("ascii").lower()
+             for m in re.finditer(rb"(?<=\x00)[A-Za-z0-9_\-]{2,}\.[dD][lL][lL](?=\x00)", data)}
+    names |= {m.group(0).decode("utf-16-le").lower()
+              for m in re.finditer(rb"(?<=\x00\x00)(?:[A-Za-z0-9_\-]\x00){2,}\.\x00[dD]\x00[lL]\x00[lL]\x00(?=\x00\x00)", data)}
+    return names
 
 
 class PeError(Exception):
@@ -195,6 +212,9 @@ def check(path, arch, version, product):
     foreign = sorted({n for n in pe.imports() if n.lower() not in SYSTEM_DLLS})
     if foreign:
         problems.append("imports libraries Windows does not have: " + ", ".join(foreign))
+    loaded = sorted(named_libraries(pe.data) - SYSTEM_DLLS - KNOWN_NAMES - {n.lower() for n in foreign})
+    if loaded:
+        problems.append("names libraries Windows does not have: " + ", ".join(loaded))
     res = pe.resources()
     program = not pe.is_dll()
     versions = [b for (t, _), blobs in res.items() if t == RT_VERSION for b in blobs]
