@@ -29,7 +29,13 @@ for arch in x64 x86; do
   setup="$pkg/KovraSetup-$version-$arch.exe"
   stage="$pkg/stage-$arch/Kovra"
   [ -f "$setup" ] || die "no installer $setup"
-  [ -f "$pkg/Kovra-$version-$arch-portable.zip" ] || die "no portable zip for $arch"
+  zip="$pkg/Kovra-$version-$arch-portable.zip"
+  [ -f "$zip" ] || die "no portable zip for $arch"
+  # The portable archive: the same folder, under its own name.
+  rm -rf "$work/zip-$arch"
+  7z x -y -o"$work/zip-$arch" "$zip" >"$work/zip-$arch.log" 2>&1 || die "7z cannot open $zip"
+  diff -r "$stage" "$work/zip-$arch/Kovra" >"$work/zipdiff-$arch.txt" ||
+    die "the $arch portable zip does not hold the staged folder: $(head -5 "$work/zipdiff-$arch.txt")"
   # What the installer carries is the staged folder, byte for byte; every program in it (the
   # installer's own plug-ins too) is of the installer's architecture.
   rm -rf "$work/extract-$arch"
@@ -50,7 +56,8 @@ for path in sys.argv[2:]:
     pe = struct.unpack_from("<I", d, 0x3C)[0]
     if struct.unpack_from("<H", d, pe + 4)[0] != want:
         bad.append(path)
-print("\n".join("  other architecture: " + p for p in bad))
+for p in bad:
+    print("  other architecture: " + p)
 sys.exit(1 if bad else 0)
 EOF
   say "$arch: installer, portable zip and ${#all[@]} binaries checked"
