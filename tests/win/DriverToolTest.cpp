@@ -90,6 +90,26 @@ TEST_F(DriverToolTest, WithoutAPackageItSaysWhatIsMissingAndFails) {
   EXPECT_EQ(run.Output, "no supported device is present");
 }
 
+// The package installer's run: its exit code comes back, a missing installer is said so, and
+// a run that outlasts the bound is reported instead of waited for.
+TEST_F(DriverToolTest, AHiddenRunIsWaitedForOnlyWithinItsBound) {
+  using TState = os::TProcessOutcome::TState;
+  WriteConfig("[DEVICE]\nWHQL=1\nX32WHQL=1\n");
+  os::IProcessRunner& runner = os::Win32ProcessRunner();
+  const os::TProcessOutcome ended = runner.RunHidden(FFolder + "kxdriver.exe", "install", FFolder, 60000);
+  EXPECT_EQ(ended.State, TState::Ended);
+  EXPECT_EQ(ended.ExitCode, 1u);
+
+  const os::TProcessOutcome missing = runner.RunHidden(FFolder + "DRIVERX64\\DIFxCmd.exe", "/i a.inf", FFolder, 60000);
+  EXPECT_EQ(missing.State, TState::NotStarted);
+  EXPECT_NE(missing.Error, 0u);
+
+  // A copy of its own, so that the run it leaves behind holds no file another test replaces.
+  CopyFileW(os::Widen(FFolder + "kxdriver.exe").c_str(), os::Widen(FFolder + "kxdriver-late.exe").c_str(), FALSE);
+  const os::TProcessOutcome late = runner.RunHidden(FFolder + "kxdriver-late.exe", "install", FFolder, 0);
+  EXPECT_EQ(late.State, TState::TimedOut);
+}
+
 TEST(Win32DriverSetupTest, TheDriverFileIsReplacedInOneStepOrNotAtAll) {
   os::IInstallFiles& files = os::Win32InstallFiles();
   EXPECT_FALSE(files.WindowsFolder().empty());
