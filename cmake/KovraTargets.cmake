@@ -1,9 +1,11 @@
 # Shared helpers for the source folders.
 #
 # kovra_library(NAME DIR [EXCLUDE file...] [DEPS lib...])
-#   A static library of every *.cpp in DIR, plus DIR/win32/*.cpp on Windows and
-#   DIR/headless/*.cpp elsewhere (the stand-ins of a build without the system). Folders add
-#   sources by adding files; only special targets (programs, the DLL, tools) need CMake edits.
+#   A static library of every *.cpp in DIR, plus DIR/win32/*.cpp on Windows and DIR/posix/*.cpp
+#   (and DIR/headless/*.cpp) elsewhere: the native build's own implementations of what the
+#   system gives on Windows. Test stand-ins are not among them: they live in tests/fakes and
+#   only test programs, benchmarks and fuzzers link them. Folders add sources by adding files;
+#   only special targets (programs, the DLL, tools) need CMake edits.
 function(kovra_library name dir)
   cmake_parse_arguments(K "" "" "EXCLUDE;DEPS;WIN32_DEPS" ${ARGN})
   if(WIN32)
@@ -14,8 +16,8 @@ function(kovra_library name dir)
     file(GLOB winsrcs CONFIGURE_DEPENDS ${dir}/win32/*.cpp)
     list(APPEND srcs ${winsrcs})
   else()
-    file(GLOB headlesssrcs CONFIGURE_DEPENDS ${dir}/headless/*.cpp)
-    list(APPEND srcs ${headlesssrcs})
+    file(GLOB nativesrcs CONFIGURE_DEPENDS ${dir}/posix/*.cpp ${dir}/headless/*.cpp)
+    list(APPEND srcs ${nativesrcs})
   endif()
   foreach(ex IN LISTS K_EXCLUDE)
     list(FILTER srcs EXCLUDE REGEX "/${ex}$")

@@ -1,5 +1,7 @@
 #include "device/kxDeviceHost.h"
 
+#include <stdexcept>
+
 #include "platform/os/Debug.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/WidgetSet.h"
@@ -70,6 +72,13 @@ void TWidgetSetDeviceHost::HandleException(const std::string& AMessage) {
 IDeviceEventHost& DeviceEventHost() {
   static TWidgetSetDeviceHost host;
   return host;
+}
+
+TDeviceServices DeviceServicesOf(const os::TPlatformServices& AServices) {
+  if (!AServices.DeviceIo || !AServices.DeviceSetup || !AServices.DeviceNotifications)
+    throw std::invalid_argument("the platform services lack a device service");
+  return {*AServices.DeviceIo, *AServices.DeviceSetup, *AServices.DeviceNotifications, DeviceEventHost(),
+          &vcl::ApplicationPump()};
 }
 
 }  // namespace kovra

@@ -1,12 +1,13 @@
 #pragma once
-// The device components' window side on the application framework, and the device services
-// of this platform.
+// The device components' window side on the application framework, and their services taken
+// from the program's platform services.
 #include <cstdint>
 #include <map>
 #include <memory>
 
 #include "device/kxHIDEvent.h"
 #include "device/kxStdCmd.h"
+#include "platform/os/Services.h"
 
 namespace kovra {
 
@@ -29,8 +30,9 @@ class TWidgetSetDeviceHost : public IDeviceEventHost {
 
 // The process's host on the framework.
 IDeviceEventHost& DeviceEventHost();
-// The real device services on Windows; elsewhere a system without devices (nothing opens,
-// nothing is present, registrations are refused). Waits go through the application's pump.
-TDeviceServices PlatformDeviceServices();
+// The device services of the program's platform services (its composition root), with the
+// process's host; waits go through the application's pump. AServices must name all three
+// device services.
+TDeviceServices DeviceServicesOf(const os::TPlatformServices& AServices);
 
 }  // namespace kovra

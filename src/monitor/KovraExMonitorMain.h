@@ -62,14 +62,15 @@ struct TMonitorLanguage {
   std::function<std::string(const std::string& AText)> Translate;
 };
 
-// Everything from outside the form, so that tests can put fakes in every place.
+// Everything from outside the form, so that tests can put fakes in every place: a narrow view
+// of the program's platform services, filled in main() from the composition root.
 struct TMonitorEnv {
   IMonitorData* Data = nullptr;
   os::IInput* Input = nullptr;
   os::IShell* Shell = nullptr;
   os::IMessagePump* Pump = nullptr;
-  os::ILibraryLoader* HookLoader = TkxHook::DefaultLibraryLoader();
-  os::IDialogs* Dialogs = nullptr;  // nullptr: the process's
+  os::ILibraryLoader* HookLoader = nullptr;  // nullptr: no hook library, the buttons pass
+  os::IDialogs* Dialogs = nullptr;           // nullptr: the application's
   std::string Folder;               // the program's folder with its delimiter; "": the running one
   // Binds the form's language component (created with the form as owner) once the form's own
   // components exist; none: no language switching.

@@ -4,12 +4,10 @@
 
 namespace kovra {
 
-TMonitorLanguage CreateMonitorLanguage(vcl::TForm& AForm, const std::string& AFolder) {
-  TkxLanguageEnv env;
-  env.Folder = AFolder;
+TMonitorLanguage CreateMonitorLanguage(vcl::TForm& AForm, TkxLanguageEnv AEnv) {
   // The monitor switches languages by their short IDs and shows no language names.
-  env.LocaleNames = false;
-  TkxLanguage* language = AForm.Own<TkxLanguage>(env);
+  AEnv.LocaleNames = false;
+  TkxLanguage* language = AForm.Own<TkxLanguage>(AEnv);
   language->Name = "kxLanguage1";
   TMonitorLanguage result;
   result.CurrentIndex = [language] { return language->GetLanguageIndexByShortID(language->Lang()); };

@@ -7,8 +7,9 @@
 
 namespace kovra {
 
-// Creates kxLanguage1 (inactive: it only follows the stored choice) owned by AForm, reading
-// kx.local from AFolder, and returns the switch the form uses.
-TMonitorLanguage CreateMonitorLanguage(vcl::TForm& AForm, const std::string& AFolder);
+// Creates kxLanguage1 (inactive: it only follows the stored choice) owned by AForm, with the
+// locales and the folder of AEnv (kx.local is read from there), and returns the switch the form
+// uses.
+TMonitorLanguage CreateMonitorLanguage(vcl::TForm& AForm, TkxLanguageEnv AEnv);
 
 }  // namespace kovra

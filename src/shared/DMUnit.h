@@ -51,7 +51,8 @@ inline constexpr int CustomCursorCount = 17;
 // Process-wide, as the cursors themselves are.
 extern TCUSTOMCURSOR CustomCursors[CustomCursorCount];
 
-// What the module needs from the system. The programs pass the real ones; tests pass fakes.
+// What the module needs from the system: a narrow view of the program's platform services,
+// filled by the start-up helper (shared/win32/kxStartup.h); tests pass fakes.
 struct TDMServices {
   os::IRegistry* Registry = nullptr;
   os::ICursors* Cursors = nullptr;
@@ -61,10 +62,6 @@ struct TDMServices {
   // GetOSDefaultLang. Unset means no known language (index 0).
   std::function<std::string()> GetOSDefaultLang;
 };
-
-// What both programs give their data module on Windows: the system's registry, pointer styles
-// and language, with the cursor files below AProgramFolder.
-TDMServices SystemDMServices(const std::string& AProgramFolder);
 
 class TDM : public vcl::TComponent {
  public:

@@ -8,6 +8,7 @@
 
 #include "platform/os/Debug.h"
 #include "platform/os/Files.h"
+#include "platform/vcl/Forms.h"
 #include "shared/kxKeyCode.h"
 
 namespace kovra {
@@ -45,13 +46,17 @@ TProc Export(os::ILibraryLoader& ALoader, os::TLibraryHandle AModule, const char
   return reinterpret_cast<TProc>(ALoader.GetProc(AModule, AName));
 }
 
-bool Bind(os::ILibraryLoader* ALoader, os::IDialogs& ADialogs, const std::string& AFolder) {
+bool Bind(os::ILibraryLoader* ALoader, os::IDialogs* ADialogs, const std::string& AFolder) {
   auto& b = Binding();
   if (b.Loaded) return true;
   const std::string folder = AFolder.empty() ? os::ProgramFolder() : AFolder;
   os::TLibraryHandle module = ALoader && !folder.empty() ? ALoader->Load(folder + kxHookDLLName) : nullptr;
   if (!module) {
-    ADialogs.ShowMessageBox(std::string(kxHookDLLName) + " can not be found!", "Error", os::mb::IconError);
+    const std::string text = std::string(kxHookDLLName) + " can not be found!";
+    if (ADialogs)
+      ADialogs->ShowMessageBox(text, "Error", os::mb::IconError);
+    else
+      os::DebugOutput("kxHook: " + text);
     return false;
   }
   b.Loaded = true;
@@ -178,7 +183,7 @@ struct TkxHook::TSyncCall {
 
 TkxHook::TkxHook(vcl::TComponent* AOwner, os::ILibraryLoader* ALoader, os::IDialogs* ADialogs, std::string AFolder)
     : vcl::TComponent(AOwner) {
-  if (Bind(ALoader, ADialogs ? *ADialogs : os::Dialogs(), AFolder)) {
+  if (Bind(ALoader, ADialogs ? ADialogs : vcl::Application.Services().Dialogs, AFolder)) {
     FDLLLoaded = true;
     ++Binding().Users;
   }

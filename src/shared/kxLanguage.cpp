@@ -6,6 +6,7 @@
 
 #include "platform/os/Debug.h"
 #include "platform/os/Files.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vg/vgObject.h"
 
 namespace kovra {
@@ -66,7 +67,7 @@ const TLanguagePair* TLocaleTable::Find(const std::string& AKey) const {
 }
 
 TkxLanguage::TkxLanguage(vcl::TComponent* AOwner, const TkxLanguageEnv& AEnv)
-    : vg::TvgLang(AOwner), FLocales(AEnv.Locales ? AEnv.Locales : &os::SystemLocales()), FDesigning(AEnv.Designing) {
+    : vg::TvgLang(AOwner), FLocales(AEnv.Locales ? AEnv.Locales : vcl::Application.Services().Locales), FDesigning(AEnv.Designing) {
   // One set of locale tables for the process: a second component (a dialog's, the translation
   // editor's) reads the tables the first one made instead of replacing them under it.
   if (LocaleTableUsers++ == 0 || !LangIDTable) {
@@ -110,6 +111,7 @@ TkxLanguage::~TkxLanguage() {
 }
 
 void TkxLanguage::EnumerateLocales() {
+  if (!FLocales) return;
   for (const os::TLocaleEntry& e : FLocales->SupportedLocales()) {
     const TLanguagePair pair{e.LanguageName, e.LanguageId};
     LangIDTable->Add(e.LanguageId, pair);
@@ -119,7 +121,8 @@ void TkxLanguage::EnumerateLocales() {
 }
 
 std::string TkxLanguage::GetOSDefaultLang(os::ILocales* ALocales) {
-  return (ALocales ? *ALocales : os::SystemLocales()).SystemDefaultLanguageId();
+  os::ILocales* locales = ALocales ? ALocales : vcl::Application.Services().Locales;
+  return locales ? locales->SystemDefaultLanguageId() : std::string();
 }
 
 int TkxLanguage::GetLanguageIndexByShortID(const std::string& AShortID) const { return Resources.IndexOf(AShortID); }
@@ -152,7 +155,7 @@ void TkxLanguage::SetLang(const std::string& AValue) {
 void TkxLanguage::SetAutoSelect(bool AValue) {
   FAutoSelect = AValue;
   if (!AValue) return;
-  std::string code = FLocales->UserAbbrevLanguageName().substr(0, 2);
+  std::string code = FLocales ? FLocales->UserAbbrevLanguageName().substr(0, 2) : std::string();
   for (char& c : code) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   SetLang(code);
 }

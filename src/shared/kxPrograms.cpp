@@ -4,10 +4,10 @@
 
 namespace kovra {
 
-TInstanceClaim ClaimSingleInstance(const char* AMutexName) {
+TInstanceClaim ClaimSingleInstance(os::IMutexes& AMutexes, const char* AMutexName) {
   TInstanceClaim claim;
-  if (os::TNamedMutex::OpenExisting(AMutexName)) return claim;
-  claim.Mutex = os::TNamedMutex::Create(AMutexName, true);
+  if (AMutexes.OpenExisting(AMutexName)) return claim;
+  claim.Mutex = AMutexes.Create(AMutexName, true);
   claim.Claimed = !(claim.Mutex && claim.Mutex->AlreadyExisted());
   if (!claim.Claimed) claim.Mutex.reset();
   return claim;

@@ -28,9 +28,9 @@ inline constexpr const char* ConfiguratorFileName = "KovraConfigEx.exe";
 // runs regardless.
 struct TInstanceClaim {
   bool Claimed = false;
-  std::unique_ptr<os::TNamedMutex> Mutex;
+  std::unique_ptr<os::INamedMutex> Mutex;
 };
-TInstanceClaim ClaimSingleInstance(const char* AMutexName);
+TInstanceClaim ClaimSingleInstance(os::IMutexes& AMutexes, const char* AMutexName);
 
 // Brings the other program's main window (of class AWindowClass) to the foreground when it
 // exists; otherwise starts AFileName from AFolder (with its delimiter) by full path, in that

@@ -11,13 +11,13 @@
 #include "fakes/FakeRegistry.h"
 #include "fakes/FakeSceneHost.h"
 #include "fakes/FakeShell.h"
-#include "platform/vcl/Headless.h"
+#include "fakes/HeadlessPlatform.h"
 
 namespace fakes {
 
 struct THeadlessConfigurator {
   THeadlessConfigurator() {
-    vcl::SetWidgetSet(&Widgets);
+    fakes::UseWidgetSet(&Widgets);
     Locales.Entries = {{"409", "0409", "English", "English", true},
                        {"804", "0804", "Chinese (Simplified)", "简体中文", true},
                        {"404", "0404", "Chinese (Traditional)", "繁體中文", true}};
@@ -40,7 +40,7 @@ struct THeadlessConfigurator {
   ~THeadlessConfigurator() {
     vcl::Application.DestroyForms();
     DM.reset();
-    vcl::SetWidgetSet(nullptr);
+    fakes::UseWidgetSet(nullptr);
   }
   THeadlessConfigurator(const THeadlessConfigurator&) = delete;
   THeadlessConfigurator& operator=(const THeadlessConfigurator&) = delete;
@@ -49,7 +49,7 @@ struct THeadlessConfigurator {
   // Centres of the first two rows of the button list: a hover moves between them.
   vg::TvgPoint Row(int AIndex) { return Form->RectButtons[AIndex]->AbsoluteRect().Center(); }
 
-  vcl::THeadlessWidgetSet Widgets;
+  fakes::THeadlessWidgetSet Widgets;
   FakeRegistry Registry;
   FakeCursors Cursors;
   FakeLocales Locales;

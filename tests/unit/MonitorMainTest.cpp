@@ -20,7 +20,7 @@
 #include "monitor/KovraExMonitorMain.h"
 #include "monitor/MonitorAbout.h"
 #include "platform/vcl/Forms.h"
-#include "platform/vcl/Headless.h"
+#include "fakes/HeadlessPlatform.h"
 #include "platform/vg/vgLang.h"
 
 namespace {
@@ -47,7 +47,7 @@ class MonitorMainTest : public ::testing::Test {
  protected:
   TKovraMonitorMainForm& form() { return *FForm; }
   void SetUp() override {
-    vcl::SetWidgetSet(&FWidgets);
+    fakes::UseWidgetSet(&FWidgets);
     FFolder = (std::filesystem::temp_directory_path() /
                ("kovra-monitor-test-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
                   .string() +
@@ -58,7 +58,7 @@ class MonitorMainTest : public ::testing::Test {
     vcl::Application.OnException = nullptr;
     vcl::Application.DestroyForms();
     vg::ActivateLangTable(nullptr);
-    vcl::SetWidgetSet(nullptr);
+    fakes::UseWidgetSet(nullptr);
   }
 
   TKovraMonitorMainForm& Start() {
@@ -104,7 +104,7 @@ class MonitorMainTest : public ::testing::Test {
     return result;
   }
 
-  vcl::THeadlessWidgetSet FWidgets;
+  fakes::THeadlessWidgetSet FWidgets;
   TTestData FData;
   fakes::TEventLog FInputLog;
   fakes::FakeInput FInput{&FInputLog};

@@ -23,7 +23,7 @@
 #include "fakes/FakeShell.h"
 #include "monitor/KovraExMonitorMain.h"
 #include "platform/vcl/Forms.h"
-#include "platform/vcl/Headless.h"
+#include "fakes/HeadlessPlatform.h"
 #include "platform/vg/vgLang.h"
 
 namespace {
@@ -161,7 +161,7 @@ class TUserInputWindow : public vcl::TForm {
 class MonitorStuckInputTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    vcl::SetWidgetSet(&FWidgets);
+    fakes::UseWidgetSet(&FWidgets);
     FFolder = (std::filesystem::temp_directory_path() / "kovra-stuck-input-test").string() + "/";
     std::filesystem::create_directories(FFolder);
     if (const char* seed = std::getenv("KOVRA_STUCK_INPUT_SEED"))
@@ -177,7 +177,7 @@ class MonitorStuckInputTest : public ::testing::Test {
     FUser.reset();
     vcl::Application.DestroyForms();
     vg::ActivateLangTable(nullptr);
-    vcl::SetWidgetSet(nullptr);
+    fakes::UseWidgetSet(nullptr);
   }
 
   uint32_t Pick(uint32_t AUpTo) { return std::uniform_int_distribution<uint32_t>(0, AUpTo)(FRandom); }
@@ -329,7 +329,7 @@ class MonitorStuckInputTest : public ::testing::Test {
     while (!FWidgets.Queue().empty() && !vcl::Application.Terminated()) vcl::Application.ProcessMessages();
   }
 
-  vcl::THeadlessWidgetSet FWidgets;
+  fakes::THeadlessWidgetSet FWidgets;
   fakes::TFakeMonitorData FData;
   fakes::TFakeHookLibrary FLibrary;
   TLoopbackInput FInput{FLibrary};

@@ -12,7 +12,7 @@
 #include "fakes/FakeRegistry.h"
 #include "fakes/FakeSceneHost.h"
 #include "fakes/FakeShell.h"
-#include "platform/vcl/Headless.h"
+#include "fakes/HeadlessPlatform.h"
 #include "platform/vg/vgLang.h"
 
 namespace {
@@ -29,7 +29,7 @@ class TMonitorStub : public vcl::TForm {
 class MouseSettingMainTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    vcl::SetWidgetSet(&FWidgets);
+    fakes::UseWidgetSet(&FWidgets);
     FFolder = (std::filesystem::temp_directory_path() /
                ("kovra-config-test-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
                   .string() +
@@ -46,7 +46,7 @@ class MouseSettingMainTest : public ::testing::Test {
     FMonitor.reset();
     FDM.reset();
     vg::ActivateLangTable(nullptr);
-    vcl::SetWidgetSet(nullptr);
+    fakes::UseWidgetSet(nullptr);
     std::filesystem::remove_all(FFolder);
   }
 
@@ -105,7 +105,7 @@ class MouseSettingMainTest : public ::testing::Test {
     return reread.FAllProfileSettingInfo.CurrentLanguage;
   }
 
-  vcl::THeadlessWidgetSet FWidgets;
+  fakes::THeadlessWidgetSet FWidgets;
   fakes::FakeRegistry FReg;
   fakes::FakeCursors FCursors;
   fakes::FakeLocales FLocales;

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "fakes/FakeShell.h"
+#include "fakes/HeadlessPlatform.h"
 #include "platform/vcl/Forms.h"
-#include "platform/vcl/Headless.h"
 #include "shared/kxPrograms.h"
 
 namespace {
@@ -12,14 +12,15 @@ using namespace kovra;
 
 TEST(ProgramsTest, OneInstanceHoldsTheClaimUntilItEnds) {
   const char* name = "KOVRA-PROGRAMS-TEST-CLAIM";
+  os::IMutexes& mutexes = *fakes::HeadlessPlatformServices().Mutexes;
   {
-    TInstanceClaim first = ClaimSingleInstance(name);
+    TInstanceClaim first = ClaimSingleInstance(mutexes, name);
     ASSERT_TRUE(first.Claimed);
-    EXPECT_FALSE(ClaimSingleInstance(name).Claimed) << "a second start while the first runs";
+    EXPECT_FALSE(ClaimSingleInstance(mutexes, name).Claimed) << "a second start while the first runs";
     ASSERT_NE(first.Mutex, nullptr);
     first.Mutex->Release();
   }
-  EXPECT_TRUE(ClaimSingleInstance(name).Claimed) << "the name is free once the first has ended";
+  EXPECT_TRUE(ClaimSingleInstance(mutexes, name).Claimed) << "the name is free once the first has ended";
 }
 
 class TOtherProgram : public vcl::TForm {
@@ -28,8 +29,8 @@ class TOtherProgram : public vcl::TForm {
 };
 
 TEST(ProgramsTest, StartsTheOtherProgramByFullPathOrRaisesItsWindow) {
-  vcl::THeadlessWidgetSet widgets;
-  vcl::SetWidgetSet(&widgets);
+  fakes::THeadlessWidgetSet widgets;
+  fakes::UseWidgetSet(&widgets);
   fakes::TEventLog log;
   fakes::FakeShell shell(&log);
   EXPECT_FALSE(StartOrActivateProgram(ConfiguratorWindowClass, "C:\\Kovra\\", ConfiguratorFileName, &shell));
@@ -41,7 +42,7 @@ TEST(ProgramsTest, StartsTheOtherProgramByFullPathOrRaisesItsWindow) {
     EXPECT_EQ(widgets.Foreground, other->Handle());
     EXPECT_EQ(shell.OpenCount, 1);
   }
-  vcl::SetWidgetSet(nullptr);
+  fakes::UseWidgetSet(nullptr);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "platform/os/Screen.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
-#include "platform/vcl/Headless.h"
+#include "fakes/HeadlessPlatform.h"
 #include "platform/vcl/Menus.h"
 
 using namespace vcl;
@@ -40,14 +40,14 @@ class VclTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Application.DestroyForms();
-    HeadlessWidgetSet().Reset();
+    fakes::HeadlessWidgetSet().Reset();
     Application.Initialize();
   }
   void TearDown() override {
     Application.DestroyForms();
-    HeadlessWidgetSet().Reset();
+    fakes::HeadlessWidgetSet().Reset();
   }
-  THeadlessWidgetSet& Ws() { return HeadlessWidgetSet(); }
+  fakes::THeadlessWidgetSet& Ws() { return fakes::HeadlessWidgetSet(); }
   std::vector<std::string> Log;
 };
 
@@ -488,18 +488,19 @@ TEST_F(VclTest, ForegroundAndCaption) {
 
 TEST(NamedMutexTest, SecondOpenSeesTheFirstUntilItCloses) {
   const std::string name = "KOVRA-TEST-MUTEX";
-  EXPECT_EQ(os::TNamedMutex::OpenExisting(name), nullptr);
-  auto first = os::TNamedMutex::Create(name, true);
+  os::IMutexes& mutexes = *fakes::HeadlessPlatformServices().Mutexes;
+  EXPECT_EQ(mutexes.OpenExisting(name), nullptr);
+  auto first = mutexes.Create(name, true);
   ASSERT_NE(first, nullptr);
   EXPECT_FALSE(first->AlreadyExisted());
-  auto second = os::TNamedMutex::OpenExisting(name);
+  auto second = mutexes.OpenExisting(name);
   ASSERT_NE(second, nullptr);
-  auto again = os::TNamedMutex::Create(name, false);
+  auto again = mutexes.Create(name, false);
   EXPECT_TRUE(again->AlreadyExisted());
   first.reset();
   second.reset();
   again.reset();
-  EXPECT_EQ(os::TNamedMutex::OpenExisting(name), nullptr);
+  EXPECT_EQ(mutexes.OpenExisting(name), nullptr);
 }
 
 TEST(DialogsTest, ReplacedDialogsSeeTheBox) {
@@ -510,9 +511,16 @@ TEST(DialogsTest, ReplacedDialogsSeeTheBox) {
     }
     std::string Seen;
   } recorder;
-  os::IDialogs* previous = os::SetDialogs(&recorder);
-  EXPECT_EQ(os::Dialogs().ShowMessageBox("text", "caption", os::mb::IconError), os::idresult::Yes);
-  os::SetDialogs(previous);
+  // The application's error report goes to the dialogs of the services it was given.
+  os::TPlatformServices services = Application.Services();
+  services.Dialogs = &recorder;
+  const os::TPlatformServices previous = Application.UseServices(services);
+  EXPECT_EQ(Application.Services().Dialogs->ShowMessageBox("text", "caption", os::mb::IconError), os::idresult::Yes);
+  const std::string title = Application.Title();
+  Application.SetTitle("caption");
+  Application.ShowException("text");
+  Application.SetTitle(title);
+  Application.UseServices(previous);
   EXPECT_EQ(recorder.Seen, "caption|text|16");
 }
 

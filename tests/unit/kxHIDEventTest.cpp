@@ -110,14 +110,14 @@ TEST_F(HIDEventTest, DestructionEndsNotificationsAndTheTimer) {
 
 #include "device/kxDeviceHost.h"
 #include "platform/vcl/Forms.h"
-#include "platform/vcl/Headless.h"
+#include "fakes/HeadlessPlatform.h"
 
 namespace {
 
 // The notifier on the application framework: the posted change and the start tick come
 // through the message loop like every other message.
 TEST(HIDEventOnFrameworkTest, PostedChangeAndStartTickArriveThroughTheLoop) {
-  auto& ws = vcl::HeadlessWidgetSet();
+  auto& ws = fakes::HeadlessWidgetSet();
   ws.Reset();
   kovra::TWidgetSetDeviceHost host;
   fakes::FakeDeviceNotifications notifications;

@@ -6,7 +6,7 @@
 #include "../fakes/FakeSceneHost.h"
 #include "platform/os/Screen.h"
 #include "platform/vcl/Forms.h"
-#include "platform/vcl/Headless.h"
+#include "fakes/HeadlessPlatform.h"
 #include "platform/vg/vgControls.h"
 #include "platform/vg/vgLang.h"
 #include "platform/vg/vgPopup.h"
@@ -289,7 +289,7 @@ TEST_F(SceneInputTest, AnyObjectTakesClicksAndDoubleClicks) {
 
 TEST_F(SceneInputTest, HintShowsAfterThePauseAndGoesOnLeavePressOrKey) {
   vcl::Application.Initialize();
-  auto& ws = vcl::HeadlessWidgetSet();
+  auto& ws = fakes::HeadlessWidgetSet();
   auto wait = [&](uint32_t AMilliseconds) {
     ws.AdvanceTime(AMilliseconds);
     vcl::Application.ProcessMessages();
@@ -660,7 +660,7 @@ TEST_F(SceneInputTest, ModalResultOfTheSceneClosesItsModalForm) {
   form->PostMessage(ClickMessage);
   EXPECT_EQ(form->ShowModal(), vcl::mrOk);
   EXPECT_EQ(reported, mrOk);
-  EXPECT_FALSE(vcl::HeadlessWidgetSet().Starved);
+  EXPECT_FALSE(fakes::HeadlessWidgetSet().Starved);
   Scene.SetForm(nullptr);
 }
 

@@ -86,15 +86,15 @@ TEST(Win32DataModuleTest, FirstStartStoresBothImagesAndLoadsTheCursorFiles) {
   ASSERT_TRUE(os::WriteWholeFile(folder + "images\\cursors\\arrow_il.cur", cur.data(), cur.size()));
 
   // The cursor file itself loads through the system.
-  const os::TCursorHandle h = os::SystemCursors().LoadCursorFile(folder + "images\\cursors\\arrow_il.cur");
+  const os::TCursorHandle h = os::Win32Cursors().LoadCursorFile(folder + "images\\cursors\\arrow_il.cur");
   EXPECT_NE(h, 0u);
-  os::SystemCursors().DestroyCursor(h);
-  EXPECT_EQ(os::SystemCursors().LoadCursorFile(folder + "images\\cursors\\missing.cur"), 0u);
+  os::Win32Cursors().DestroyCursor(h);
+  EXPECT_EQ(os::Win32Cursors().LoadCursorFile(folder + "images\\cursors\\missing.cur"), 0u);
 
   SavedValue profile(L"KovraMultiTouchMouseProfile1.PFX");
   SavedValue settings(L"KovraAdvPROFILE.GPX");
   {
-    kovra::TDM dm(nullptr, kovra::TDMServices{&os::Win32Registry(), &os::SystemCursors(), folder,
+    kovra::TDM dm(nullptr, kovra::TDMServices{&os::Win32Registry(), &os::Win32Cursors(), folder,
                                               [] { return std::string("0404"); }});
     DWORD type = 0;
     EXPECT_EQ(StoredSize(L"KovraMultiTouchMouseProfile1.PFX", &type), 109472u);
@@ -111,7 +111,7 @@ TEST(Win32DataModuleTest, FirstStartStoresBothImagesAndLoadsTheCursorFiles) {
     dm.kxProfile1->Write(&dm.FProfile, sizeof dm.FProfile);
     ASSERT_TRUE(dm.kxProfile1->SaveStreamToRegistry());
   }
-  kovra::TDM again(nullptr, kovra::TDMServices{&os::Win32Registry(), &os::SystemCursors(), folder, {}});
+  kovra::TDM again(nullptr, kovra::TDMServices{&os::Win32Registry(), &os::Win32Cursors(), folder, {}});
   EXPECT_EQ(again.FProfile.ConfigInfo.DoubleClickSpeed, 321);
   EXPECT_EQ(again.FAllProfileSettingInfo.CurrentLanguage, 2);
   std::error_code ec;

@@ -291,7 +291,7 @@ TEST_F(HookLibraryTest, UnloadingWithoutDisablingRemovesTheHooks) {
 
 TEST_F(HookWindowTest, ComponentSwallowsFilteredKeysAndLeavesInjectedClicksAlone) {
   fakes::TFakeDialogs dialogs;
-  TkxHook hook(nullptr, TkxHook::DefaultLibraryLoader(), &dialogs);
+  TkxHook hook(nullptr, &os::Win32LibraryLoader(), &dialogs);
   ASSERT_TRUE(hook.DLLLoaded());
   EXPECT_TRUE(dialogs.Shown.empty());
 
@@ -331,7 +331,7 @@ TEST_F(HookWindowTest, ComponentSwallowsFilteredKeysAndLeavesInjectedClicksAlone
 TEST_F(HookWindowTest, ComponentDestroyedWhileHookedLeavesNoHookBehind) {
   {
     fakes::TFakeDialogs dialogs;
-    TkxHook hook(nullptr, TkxHook::DefaultLibraryLoader(), &dialogs);
+    TkxHook hook(nullptr, &os::Win32LibraryLoader(), &dialogs);
     ASSERT_TRUE(hook.DLLLoaded());
     hook.OnHookMouseAllButton = [](TMouseButtons, int32_t, int16_t, bool& ABlocked) { ABlocked = true; };
     hook.StartHookMouse();
@@ -357,7 +357,7 @@ TEST(HookBindingTest, MissingLibraryIsReportedAndAPlantedCopyIsIgnored) {
   ASSERT_TRUE(SetCurrentDirectoryW(os::Widen(planted).c_str()));
   fakes::TFakeDialogs dialogs;
   {
-    TkxHook hook(nullptr, TkxHook::DefaultLibraryLoader(), &dialogs, missing);
+    TkxHook hook(nullptr, &os::Win32LibraryLoader(), &dialogs, missing);
     EXPECT_FALSE(hook.DLLLoaded());
     EXPECT_EQ(GetModuleHandleW(L"kxHook.dll"), nullptr);
     hook.StartHookMouse();

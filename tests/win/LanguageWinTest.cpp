@@ -4,13 +4,14 @@
 #include <cctype>
 
 #include "platform/os/Locale.h"
+#include "platform/os/win32/Win32Services.h"
 #include "shared/kxLanguage.h"
 
 namespace {
 
 // The system's locale database as the language component reads it.
 TEST(LanguageWinTest, SystemLocalesKnowTheShippedLanguages) {
-  const auto locales = os::SystemLocales().SupportedLocales();
+  const auto locales = os::Win32Locales().SupportedLocales();
   ASSERT_FALSE(locales.empty());
   for (const char* id : {"0409", "0804", "0404"}) {
     const auto it = std::find_if(locales.begin(), locales.end(), [&](const os::TLocaleEntry& e) {
@@ -20,7 +21,7 @@ TEST(LanguageWinTest, SystemLocalesKnowTheShippedLanguages) {
     EXPECT_FALSE(it->LanguageName.empty()) << id;
     EXPECT_FALSE(it->NativeName.empty()) << id;
   }
-  const std::string def = os::SystemLocales().SystemDefaultLanguageId();
+  const std::string def = os::Win32Locales().SystemDefaultLanguageId();
   ASSERT_EQ(def.size(), 4u);
   for (const char c : def) EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(c)) || (c >= 'A' && c <= 'F')) << def;
 }

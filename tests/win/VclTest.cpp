@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/os/Mutex.h"
+#include "platform/os/win32/Win32Services.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 
@@ -119,11 +120,12 @@ TEST_F(Win32VclTest, TimerFiresInTheLoop) {
 
 TEST_F(Win32VclTest, NamedMutexIsSeenByASecondOpen) {
   const std::string name = "KOVRA-VCL-TEST-MUTEX";
-  EXPECT_EQ(os::TNamedMutex::OpenExisting(name), nullptr);
-  auto first = os::TNamedMutex::Create(name, true);
+  os::IMutexes& mutexes = os::Win32Mutexes();
+  EXPECT_EQ(mutexes.OpenExisting(name), nullptr);
+  auto first = mutexes.Create(name, true);
   ASSERT_NE(first, nullptr);
   EXPECT_FALSE(first->AlreadyExisted());
-  auto second = os::TNamedMutex::OpenExisting(name);
+  auto second = mutexes.OpenExisting(name);
   EXPECT_NE(second, nullptr);
   HANDLE raw = OpenMutexW(MUTEX_ALL_ACCESS, FALSE, L"KOVRA-VCL-TEST-MUTEX");
   EXPECT_NE(raw, nullptr);
@@ -131,7 +133,7 @@ TEST_F(Win32VclTest, NamedMutexIsSeenByASecondOpen) {
   EXPECT_TRUE(first->Release());
   first.reset();
   second.reset();
-  EXPECT_EQ(os::TNamedMutex::OpenExisting(name), nullptr);
+  EXPECT_EQ(mutexes.OpenExisting(name), nullptr);
 }
 
 TEST_F(Win32VclTest, TrayIconComesAndGoes) {

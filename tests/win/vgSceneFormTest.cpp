@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/os/Screen.h"
+#include "platform/os/win32/Win32Services.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vg/vgControls.h"
 #include "platform/vg/vgPopup.h"
@@ -195,7 +196,7 @@ TEST_F(VgSceneFormTest, HintOpensItsWindowAfterThePause) {
 // Opened against an object near the screen's corner, the popup's window stays in the work
 // area; moved and resized while open, the window follows.
 TEST_F(VgSceneFormTest, PopupWindowStaysInTheWorkAreaAndFollowsItsBounds) {
-  const os::TRect area = os::SystemScreen().WorkAreaAt({0, 0});
+  const os::TRect area = os::Win32Screen().WorkAreaAt({0, 0});
   ASSERT_GT(area.Width(), 0);
   Form->SetBounds(area.Right - 150, area.Bottom - 100, 300, 200);
   TvgSceneWindow window(Scene, *Form);

@@ -1,7 +1,6 @@
 #pragma once
 // The pointer's arrow as the data module sets it: cursors loaded from files, made the system's
-// normal arrow, or the system's own scheme restored. Win32 implementation in win32/; elsewhere
-// nothing loads and nothing changes.
+// normal arrow, or the system's own scheme restored. Win32 implementation in win32/, fake in tests.
 #include <cstdint>
 #include <string>
 
@@ -22,8 +21,5 @@ class ICursors {
   // Reloads the system's cursor scheme, undoing any arrow set above.
   virtual bool RestoreSystemCursors() = 0;
 };
-
-// The cursors of this system.
-ICursors& SystemCursors();
 
 }  // namespace os

@@ -33,13 +33,4 @@ class IDialogs {
   virtual int ShowMessageBox(const std::string& AText, const std::string& ACaption, uint32_t AFlags) = 0;
 };
 
-// The process's dialogs: real message boxes on Windows; elsewhere the text goes to the debug
-// output and the answer is Ok.
-IDialogs& Dialogs();
-// The build's own dialogs, whatever replaces them: message boxes on Windows; elsewhere the text
-// goes to the debug output and the answer is Ok.
-IDialogs& PlatformDialogs();
-// Replaces the process's dialogs (tests); nullptr restores the default. Returns the previous one.
-IDialogs* SetDialogs(IDialogs* ADialogs);
-
 }  // namespace os

@@ -1,7 +1,7 @@
 #pragma once
 // The system's locales as the language component needs them: every supported locale with its
 // language id and names, the system's default language and the user's language abbreviation.
-// Win32 implementation in win32/, a fixed table elsewhere, fakes in tests.
+// Win32 implementation in win32/, fakes in tests.
 #include <string>
 #include <vector>
 
@@ -30,8 +30,5 @@ class ILocales {
   // cannot be read.
   virtual std::string UserAbbrevLanguageName() = 0;
 };
-
-// The locales of this system.
-ILocales& SystemLocales();
 
 }  // namespace os

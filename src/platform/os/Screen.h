@@ -1,6 +1,6 @@
 #pragma once
 // The part of the screen windows may take: the desktop less the task bar, on the monitor
-// nearest a point. Win32 implementation in win32/; elsewhere a fixed desktop of
+// nearest a point. Win32 implementation in win32/; the tests' stand-in is a fixed desktop of
 // HeadlessWorkArea, so placement is the same on every test machine.
 #include <cstdint>
 
@@ -26,9 +26,6 @@ class IScreen {
   // The work area of the monitor that holds APoint (or is nearest to it).
   virtual TRect WorkAreaAt(TPoint APoint) = 0;
 };
-
-// The screen of this system.
-IScreen& SystemScreen();
 
 // ABox moved (not resized) to lie inside AArea; a box larger than the area keeps its left or
 // top edge on the area's.

@@ -1,8 +1,10 @@
 #include "platform/vcl/Forms.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <new>
+#include <stdexcept>
 
 #include "platform/os/Debug.h"
 #include "platform/os/Dialogs.h"
@@ -162,7 +164,7 @@ void TForm::PlaceOverOwner() {
   }
   box.Right = box.Left + FBounds.Width;
   box.Bottom = box.Top + FBounds.Height;
-  const os::TRect area = os::SystemScreen().WorkAreaAt({box.Left + FBounds.Width / 2, box.Top + FBounds.Height / 2});
+  const os::TRect area = WorkAreaAt({box.Left + FBounds.Width / 2, box.Top + FBounds.Height / 2});
   if (!owner) {
     box.Left = area.Left + (area.Width() - FBounds.Width) / 2;
     box.Top = area.Top + (area.Height() - FBounds.Height) / 2;
@@ -289,6 +291,29 @@ TApplication::~TApplication() { DestroyForms(); }
 
 void TApplication::Initialize() { FTerminated = false; }
 
+void TApplication::Initialize(const os::TPlatformServices& AServices) {
+  FServices = AServices;
+  Initialize();
+}
+
+os::TPlatformServices TApplication::UseServices(const os::TPlatformServices& AServices) {
+  os::TPlatformServices previous = FServices;
+  FServices = AServices;
+  return previous;
+}
+
+IWidgetSet& WidgetSet() {
+  if (!Application.Services().WidgetSet)
+    throw std::logic_error("no widget set: the program's start-up installs its platform services first");
+  return *Application.Services().WidgetSet;
+}
+
+os::TRect WorkAreaAt(os::TPoint APoint) {
+  // Without a screen the whole coordinate range is the work area: nothing gets moved.
+  if (!Application.Services().Screen) return {INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2};
+  return Application.Services().Screen->WorkAreaAt(APoint);
+}
+
 void TApplication::Run() {
   if (FMainForm && ShowMainForm) FMainForm->Show();
   while (!FTerminated) HandleMessage();
@@ -380,7 +405,8 @@ void TApplication::ShowException(const std::string& AMessage) {
     OnException(AMessage);
     return;
   }
-  os::Dialogs().ShowMessageBox(AMessage, FTitle.empty() ? std::string("Error") : FTitle, os::mb::IconError);
+  if (os::IDialogs* dialogs = FServices.Dialogs)
+    dialogs->ShowMessageBox(AMessage, FTitle.empty() ? std::string("Error") : FTitle, os::mb::IconError);
 }
 
 void TApplication::HandleException() {

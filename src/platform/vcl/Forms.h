@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/os/Pump.h"
+#include "platform/os/Services.h"
 #include "platform/vcl/Component.h"
 #include "platform/vcl/Messages.h"
 #include "platform/vcl/WidgetSet.h"
@@ -157,6 +158,14 @@ class TApplication : public TComponent {
   std::string ClassName() const override { return "TApplication"; }
 
   void Initialize();
+  // Installs the platform services the program runs on, from its composition root (main() or
+  // a test), then initialises. The framework's windows, timers, tray icons, menus and popups
+  // take the widget set, the screen and the dialogs from them.
+  void Initialize(const os::TPlatformServices& AServices);
+  const os::TPlatformServices& Services() const { return FServices; }
+  // Replaces the services and returns the ones before (a test installs its own and puts the
+  // earlier ones back).
+  os::TPlatformServices UseServices(const os::TPlatformServices& AServices);
 
   // Creates a form owned by the application and runs its OnCreate. The first form created
   // this way is the main form. Its window exists from here on, shown or not, so other
@@ -230,6 +239,7 @@ class TApplication : public TComponent {
   int FModalLevel = 0;
   std::string FTitle;
   std::vector<TForm*> FForms;
+  os::TPlatformServices FServices;
 };
 
 extern TApplication Application;
@@ -260,5 +270,8 @@ bool SetForegroundWindow(THandle AWindow);
 // The GUI thread's pump for the parts: ProcessMessages is the application's, Wait keeps
 // answering sent messages and hook calls without dispatching posted ones.
 os::IMessagePump& ApplicationPump();
+
+// The work area of the screen at APoint, from the application's services.
+os::TRect WorkAreaAt(os::TPoint APoint);
 
 }  // namespace vcl

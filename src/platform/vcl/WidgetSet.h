@@ -1,7 +1,7 @@
 #pragma once
 // What the framework asks of the windowing system. Forms, timers, tray icons and menus talk only
-// to this interface; the Win32 build puts real windows behind it, the native build a headless
-// queue (Headless.h) that tests drive by hand.
+// to this interface; the Win32 build puts real windows behind it (win32/), the tests a headless
+// queue they drive by hand (tests/fakes/HeadlessWidgetSet.h).
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -129,11 +129,8 @@ class IWidgetSet {
   virtual os::TPoint CursorPos() = 0;
 };
 
-// The process's widget set: the build's own, unless replaced.
+// The application's widget set, from the platform services its program installed
+// (TApplication::Initialize); throws std::logic_error when none was installed.
 IWidgetSet& WidgetSet();
-// The build's own widget set: Win32 on Windows, the headless one elsewhere.
-IWidgetSet& PlatformWidgetSet();
-// Replaces the widget set (tests); nullptr restores the default. Returns the previous override.
-IWidgetSet* SetWidgetSet(IWidgetSet* AWidgetSet);
 
 }  // namespace vcl

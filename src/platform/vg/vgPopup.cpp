@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/os/Screen.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vg/vgScene.h"
 
 namespace vg {
@@ -94,7 +95,7 @@ void TvgPopup::Popup() {
 TvgRect TvgPopup::FitWorkArea(const TvgRect& ARect) {
   const TvgPoint c = ARect.Center();
   const os::TRect area =
-      os::SystemScreen().WorkAreaAt({static_cast<int32_t>(std::lround(c.X)), static_cast<int32_t>(std::lround(c.Y))});
+      vcl::WorkAreaAt({static_cast<int32_t>(std::lround(c.X)), static_cast<int32_t>(std::lround(c.Y))});
   TvgRect r = ARect;
   auto shift = [](float& ALow, float& AHigh, float AMin, float AMax) {
     const float size = AHigh - ALow;

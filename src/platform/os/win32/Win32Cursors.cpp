@@ -2,6 +2,7 @@
 
 #include "platform/os/Cursors.h"
 #include "platform/os/Text.h"
+#include "platform/os/win32/Win32Services.h"
 
 namespace os {
 namespace {
@@ -28,7 +29,7 @@ class TWin32Cursors final : public ICursors {
 
 }  // namespace
 
-ICursors& SystemCursors() {
+ICursors& Win32Cursors() {
   static TWin32Cursors instance;
   return instance;
 }

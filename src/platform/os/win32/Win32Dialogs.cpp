@@ -2,6 +2,7 @@
 
 #include "platform/os/Dialogs.h"
 #include "platform/os/Text.h"
+#include "platform/os/win32/Win32Services.h"
 
 namespace os {
 namespace {
@@ -15,7 +16,7 @@ class TWin32Dialogs final : public IDialogs {
 
 }  // namespace
 
-IDialogs& PlatformDialogs() {
+IDialogs& Win32Dialogs() {
   static TWin32Dialogs instance;
   return instance;
 }

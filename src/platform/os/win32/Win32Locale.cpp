@@ -4,6 +4,7 @@
 
 #include "platform/os/Locale.h"
 #include "platform/os/Text.h"
+#include "platform/os/win32/Win32Services.h"
 
 namespace os {
 namespace {
@@ -55,7 +56,7 @@ class TWin32Locales final : public ILocales {
 
 }  // namespace
 
-ILocales& SystemLocales() {
+ILocales& Win32Locales() {
   static TWin32Locales locales;
   return locales;
 }

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "platform/os/Screen.h"
+#include "platform/os/win32/Win32Services.h"
 
 namespace os {
 namespace {
@@ -22,7 +22,7 @@ class TWin32Screen final : public IScreen {
 
 }  // namespace
 
-IScreen& SystemScreen() {
+IScreen& Win32Screen() {
   static TWin32Screen instance;
   return instance;
 }

@@ -10,6 +10,7 @@
 #include "platform/os/Text.h"
 #include "platform/os/win32/Win32Services.h"
 #include "platform/vcl/WidgetSet.h"
+#include "platform/vcl/win32/Win32Platform.h"
 
 namespace vcl {
 namespace {
@@ -502,10 +503,16 @@ class TWin32WidgetSet final : public IWidgetSet {
 
 }  // namespace
 
-IWidgetSet& PlatformWidgetSet() {
+IWidgetSet& Win32WidgetSet() {
   // Never destroyed: forms held by globals may still let go of their windows at exit.
   static TWin32WidgetSet* instance = new TWin32WidgetSet;
   return *instance;
+}
+
+os::TPlatformServices Win32PlatformServices() {
+  os::TPlatformServices services = os::Win32OsServices();
+  services.WidgetSet = &Win32WidgetSet();
+  return services;
 }
 
 }  // namespace vcl

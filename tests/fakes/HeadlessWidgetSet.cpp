@@ -1,10 +1,13 @@
-#include "platform/vcl/Headless.h"
+#include "HeadlessWidgetSet.h"
 
 #include <algorithm>
 #include <limits>
 #include <utility>
 
-namespace vcl {
+namespace fakes {
+
+namespace wm = vcl::wm;
+namespace sc = vcl::sc;
 
 THandle THeadlessWidgetSet::CreateWnd(const TWindowParams& AParams, IWindowSink* ASink) {
   const THandle h = FNextId++;
@@ -249,4 +252,4 @@ THeadlessWidgetSet& HeadlessWidgetSet() {
   return *instance;
 }
 
-}  // namespace vcl
+}  // namespace fakes

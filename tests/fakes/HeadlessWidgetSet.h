@@ -1,6 +1,6 @@
 #pragma once
-// The widget set of the native build: windows are entries in a table, the message queue is a
-// list, time is a counter the test moves. Posting queues, ProcessMessages dispatches in order,
+// The tests' widget set: windows are entries in a table, the message queue is a list, time is
+// a counter the test moves. Posting queues, ProcessMessages dispatches in order,
 // timers fall due as time passes and come after every posted message, like WM_TIMER.
 #include <deque>
 #include <functional>
@@ -10,7 +10,20 @@
 
 #include "platform/vcl/WidgetSet.h"
 
-namespace vcl {
+namespace fakes {
+
+using vcl::IWidgetSet;
+using vcl::ITraySink;
+using vcl::IWindowSink;
+using vcl::TBalloonFlags;
+using vcl::TBounds;
+using vcl::THandle;
+using vcl::TIconSource;
+using vcl::TMenuEntry;
+using vcl::TMessage;
+using vcl::TPeekResult;
+using vcl::TShowCommand;
+using vcl::TWindowParams;
 
 class THeadlessWidgetSet : public IWidgetSet {
  public:
@@ -68,7 +81,7 @@ class THeadlessWidgetSet : public IWidgetSet {
   uint32_t TrackPopup(const std::vector<TMenuEntry>& AEntries, os::TPoint APoint) override;
   os::TPoint CursorPos() override { return Cursor; }
 
-  // For tests.
+  // What the tests drive and look at.
   // Moves the clock; timers that fall due are dispatched by the next ProcessMessages.
   void AdvanceTime(uint32_t AMilliseconds) { FNow += AMilliseconds; }
   uint64_t Now() const { return FNow; }
@@ -121,7 +134,7 @@ class THeadlessWidgetSet : public IWidgetSet {
   uintptr_t FNextId = 1;
 };
 
-// The headless widget set of the native build (the default one there).
+// The process's headless widget set: the one the native test program installs at its start.
 THeadlessWidgetSet& HeadlessWidgetSet();
 
-}  // namespace vcl
+}  // namespace fakes
