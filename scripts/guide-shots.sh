@@ -45,11 +45,14 @@ if [ "${1:-}" = --shoot ]; then
   e2e_shot_still configurator
   crop configurator "$WX" "$WY" "$WW" "$WH"
 
-  # Its function menu, for the selected button, with the first sub-menu open.
+  # Its function menu, for the selected button, with the "Basic" sub-menu (8th row) open. The
+  # menu opens at the pointer; where exactly, the tool tells when it can list popups.
   e2e_config_click 356 136
-  if e2e_until 10 test -n "$(popups)"; then
-    read -r mx my mw mh <<<"$(popups | tail -n 1)"
-    xdotool mousemove $((mx + 5)) $((my + 12)) mousemove $((mx + 40)) $((my + 12))
+  # (In a subshell: the library ends the process when nothing changes.)
+  if (e2e_config_wait_change configurator menu-open 360 145 150 200); then
+    mx=$((WX + 362)) my=$((WY + 142))
+    if [ -n "$(popups)" ]; then read -r mx my _ _ <<<"$(popups | tail -n 1)"; fi
+    xdotool mousemove $((mx + 5)) $((my + 12)) mousemove $((mx + 40)) $((my + 25 * 7 + 12))
     sleep 1
     e2e_shot_still function-menu
     # The window and every popup on it, in one picture.
@@ -58,7 +61,7 @@ if [ "${1:-}" = --shoot ]; then
     crop function-menu "$x0" "$y0" $((x1 - x0)) $((y1 - y0))
     xdotool key Escape key Escape
   else
-    e2e_log "no function menu to show (the tool finds no popup)"
+    e2e_log "no function menu to show"
   fi
   e2e_tool post-to TKovraMouseSetting 7036 >/dev/null
   e2e_tool wait-gone TKovraMouseSetting 10000 >/dev/null
