@@ -90,12 +90,14 @@ shortcut="$users/$user/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Kov
 reg() { "$E2E_WINE" reg "$@" 2>/dev/null | tr -d '\r'; }
 windows() { e2e_tool count "$1" | sed -n 's/^count //p'; }
 
-# The monitors running now, as Linux process ids (Wine's processes carry their Windows command
-# line).
+# The monitors running now in this prefix, as Linux process ids (Wine's processes carry their
+# Windows command line, and the prefix in their environment: other Wine sessions on the machine
+# may run monitors of their own).
 monitor_pids() {
   local p
   for p in /proc/[0-9]*; do
-    { tr '\0' ' ' <"$p/cmdline"; } 2>/dev/null | grep -q 'KovraMonitorEx\.exe' && echo "${p#/proc/}"
+    { tr '\0' ' ' <"$p/cmdline"; } 2>/dev/null | grep -q 'KovraMonitorEx\.exe' || continue
+    { tr '\0' '\n' <"$p/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && echo "${p#/proc/}"
   done
   return 0
 }
