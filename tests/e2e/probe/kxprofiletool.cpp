@@ -23,6 +23,8 @@
 //   wait-free MUTEX MS            wait until no process holds the named mutex (a program ended)
 //   restore CLASS                 restore the application window of the program of CLASS
 //   menu MS                       wait for an open popup menu, print its rectangle and items
+//   shown CLASS                   print the rectangle of each visible window of CLASS, topmost
+//                                 first (the skinned popups: menus, message boxes, dialogs)
 #include <windows.h>
 
 #include <cstdio>
@@ -334,6 +336,18 @@ bool Count(const wchar_t* AClass) {
   return true;
 }
 
+// The visible top-level windows of one class, topmost first: "shown X Y W H" each. Popups
+// (menus, message boxes) are found this way, as they carry no title.
+bool Shown(const wchar_t* AClass) {
+  for (HWND w : WindowsOf(AClass)) {
+    if (!IsWindowVisible(w)) continue;
+    RECT r{};
+    GetWindowRect(w, &r);
+    std::printf("shown %ld %ld %ld %ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
+  }
+  return true;
+}
+
 bool Window(const wchar_t* AClass) {
   HWND wnd = FindWindowW(AClass, nullptr);
   if (!wnd) {
@@ -441,6 +455,9 @@ int wmain(int argc, wchar_t** argv) {
       i += 3;
     } else if (op == L"count" && i + 1 < argc) {
       ok = Count(argv[i + 1]);
+      i += 2;
+    } else if (op == L"shown" && i + 1 < argc) {
+      ok = Shown(argv[i + 1]);
       i += 2;
     } else if (op == L"window" && i + 1 < argc) {
       ok = Window(argv[i + 1]);
