@@ -4,6 +4,7 @@
 ;   KOVRA_STAGE    the programs' folder to install, as built
 ;   KOVRA_FILES    the list of Delete/RMDir lines for that folder, for the uninstaller
 ;   KOVRA_ICON     the programs' icon
+;   KOVRA_SIDE     the picture beside the first and last pages (164 x 314 BMP)
 ;   KOVRA_DRIVER   1 when the folder holds kxdriver.exe and a driver package folder
 ;   KOVRA_OUTFILE  where the installer goes
 ;
@@ -66,6 +67,7 @@ VIAddVersionKey /LANG=0 "OriginalFilename" "KovraSetup-${KOVRA_VERSION}-${KOVRA_
 
 !define MUI_ICON "${KOVRA_ICON}"
 !define MUI_UNICON "${KOVRA_ICON}"
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${KOVRA_SIDE}"
 !define MUI_ABORTWARNING
 !define MUI_FINISHPAGE_RUN "$INSTDIR\KovraConfigEx.exe"
 !define MUI_FINISHPAGE_RUN_TEXT "$(OpenSettings)"

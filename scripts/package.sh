@@ -84,10 +84,17 @@ for arch in "${archs[@]}"; do
     driver=1
   fi
 
+  # The picture of the installer's first and last pages: the icon on the about box's dark
+  # gradient, in the size and format the pages take.
+  side="$out/stage-$arch/side.bmp"
+  convert -size 164x314 gradient:'#343a42'-'#101215' \( "$build/kovra.ico[0]" -resize 112x112 \) \
+    -gravity north -geometry +0+48 -composite -fill '#3DBB2B' -draw 'rectangle 50,180 114,183' \
+    -type TrueColor BMP3:"$side"
+
   setup="$out/KovraSetup-$version-$arch.exe"
   makensis -V2 -INPUTCHARSET UTF8 \
     -DKOVRA_VERSION="$version" -DKOVRA_ARCH="$arch" -DKOVRA_STAGE="$stage" \
-    -DKOVRA_FILES="$list" -DKOVRA_ICON="$build/kovra.ico" -DKOVRA_DRIVER="$driver" \
+    -DKOVRA_FILES="$list" -DKOVRA_ICON="$build/kovra.ico" -DKOVRA_SIDE="$side" -DKOVRA_DRIVER="$driver" \
     -DKOVRA_OUTFILE="$setup" packaging/kovra.nsi
 
   zipfile="$out/Kovra-$version-$arch-portable.zip"
