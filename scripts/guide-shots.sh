@@ -2,10 +2,13 @@
 # Refreshes the pictures of the user's guide (docs/images/) from what the programs show now:
 # builds the 64-bit programs and the end-to-end tools, runs them under wine64 on a private
 # display with the end-to-end scenarios' library, once in English and once in Simplified
-# Chinese, and keeps crops of the configurator, its function menu, the tray menu and the about
-# box.
+# Chinese, and keeps crops of the configurator, its function menu, the tray menu, the about
+# box and the installer's first page.
 #
 #   bash scripts/guide-shots.sh [BUILD_DIR]      (default build/win64, the win64 preset's)
+#
+# The installer is build/package/KovraSetup-*-x64.exe (scripts/package.sh), or the one
+# KOVRA_SHOTS_SETUP names; without one its page is left as it is.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -13,7 +16,7 @@ images="$root/docs/images"
 
 # ---- one language, in a process of its own (the scenario library owns its exit) ------------
 if [ "${1:-}" = --shoot ]; then
-  lang="$2" index="$3" bin="$4" work="$5"
+  lang="$2" index="$3" bin="$4" work="$5" setup="${6:-}"
   set +e
   source "$root/tests/e2e/lib.sh" "$bin" "$work"
   E2E_NAME="shots-$lang"
@@ -92,6 +95,23 @@ if [ "${1:-}" = --shoot ]; then
   else
     e2e_log "no about box"
   fi
+
+  # The installer's first page, in the language Wine takes from the locale.
+  if [ -n "$setup" ]; then
+    locale=C.UTF-8
+    [ "$lang" = zh ] && locale=zh_CN.UTF-8
+    LANG=$locale LC_ALL=$locale "$E2E_WINE" "$setup" >"$E2E_WORK/setup.out" 2>&1 &
+    E2E_PIDS+=($!)
+    setup_window() { xdotool search --onlyvisible --name '^Kovra Advanced Mouse Driver' 2>/dev/null | head -n 1; }
+    if e2e_until 30 setup_window >/dev/null; then
+      eval "$(xdotool getwindowgeometry --shell "$(setup_window)")"
+      sleep 1
+      e2e_shot_still installer
+      crop installer "$X" "$Y" "$WIDTH" "$HEIGHT"
+    else
+      e2e_log "the installer showed no window"
+    fi
+  fi
   e2e_pass
 fi
 
@@ -109,7 +129,9 @@ trap kovra_wine_down EXIT
 kovra_wine_up "$build/guide-wine"
 export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d"
 status=0
-bash "$0" --shoot en 0 "$build/bin" "$build/guide-shots/en" || status=1
-bash "$0" --shoot zh 1 "$build/bin" "$build/guide-shots/zh" || status=1
+# The installer's page too, when there is one (scripts/package.sh makes it).
+setup="${KOVRA_SHOTS_SETUP:-$(ls "$root"/build/package/KovraSetup-*-x64.exe 2>/dev/null | head -n 1)}"
+bash "$0" --shoot en 0 "$build/bin" "$build/guide-shots/en" "$setup" || status=1
+bash "$0" --shoot zh 1 "$build/bin" "$build/guide-shots/zh" "$setup" || status=1
 ls -l "$images"
 exit $status
