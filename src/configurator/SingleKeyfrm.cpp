@@ -223,7 +223,6 @@ void BuildCaptureStyles(vg::TvgResources& R) {
 TKeyCaptureEnv& KeyCaptureEnv() {
   static TKeyCaptureEnv env = [] {
     TKeyCaptureEnv e;
-    e.Loader = PlatformKeyCaptureHookLoader();
     e.CreateSceneHost = &PlatformKeyCaptureSceneHost;
     return e;
   }();
@@ -252,7 +251,8 @@ TKeyCaptureForm::TKeyCaptureForm(vcl::TComponent* AOwner, TKeyCaptureEnv AEnv, i
   KXStream1 = Own<TKXStream>();
   KXStream1->Name = "KXStream1";
 
-  kxHook = Own<TkxHook>(FEnv.Loader, FEnv.Dialogs, FEnv.Folder);
+  kxHook = Own<TkxHook>(FEnv.Loader ? FEnv.Loader : vcl::Application.Services().Libraries, FEnv.Dialogs,
+                        FEnv.Folder);
   kxHook->Name = "kxHook";
 
   vgScene1 = Own<vg::TvgScene>();
@@ -272,6 +272,7 @@ TKeyCaptureForm::TKeyCaptureForm(vcl::TComponent* AOwner, TKeyCaptureEnv AEnv, i
   RectMain->SetAlign(vaClient);
   RectMain->SetPadding({10, 0, 10, 10});
   RectMain->Fill = TvgBrush::Solid(PanelFill);
+  RectMain->Stroke = TvgBrush::Solid(0xFF4F4E4E);
   RectMain->HitTest = false;
   auto* shadow = RectMain->Add<TvgShadowEffect>();
   shadow->Distance = 3;
@@ -361,6 +362,9 @@ bool TKeyCaptureForm::FormMessage(vcl::TMessage& AMessage) {
       FActive = active;
       ActiveChanged(active);
     }
+    // Above the window it is modal over, whatever came up in between: a click meant for the
+    // dialog must not land on the disabled owner.
+    if (active) BringToFront();
     // The system's own handling gives the window the keyboard.
     return false;
   }

@@ -23,10 +23,11 @@ namespace kovra {
 
 // What the dialogs take from outside, so tests can put fakes in every place.
 struct TKeyCaptureEnv {
-  // Loads the hook library; none: the library counts as missing, and the dialogs only show and
-  // return the starting key.
+  // Loads the hook library; nullptr: the application's loader (none in a build without the
+  // system, where the library then counts as missing and the dialogs only show and return the
+  // starting key).
   os::ILibraryLoader* Loader = nullptr;
-  // Where a missing hook library is told; nullptr: the program's own message boxes.
+  // Where a missing hook library is told; nullptr: the application's message boxes.
   os::IDialogs* Dialogs = nullptr;
   // The hook library's folder with its delimiter; "": the running program's.
   std::string Folder;
@@ -35,14 +36,12 @@ struct TKeyCaptureEnv {
   std::function<std::unique_ptr<vg::TvgSceneHost>(vg::TvgScene& AScene, vcl::TForm& AForm)> CreateSceneHost;
 };
 
-// The environment the two-argument run functions use: the system's hook library from the
-// program's folder and the build's own dialog windows, unless the program or a test puts
+// The environment the two-argument run functions use: the application's hook library loader,
+// the program's folder and the build's own dialog windows, unless the program or a test puts
 // something else here.
 TKeyCaptureEnv& KeyCaptureEnv();
 // The build's own window for a dialog's scene: a layered window on Windows, none elsewhere.
 std::unique_ptr<vg::TvgSceneHost> PlatformKeyCaptureSceneHost(vg::TvgScene& AScene, vcl::TForm& AForm);
-// The build's own loader of the hook library: the system's on Windows, none elsewhere.
-os::ILibraryLoader* PlatformKeyCaptureHookLoader();
 
 // Texts of the dialogs, in English; they are shown through the language's translation.
 inline constexpr const char* SingleKeyPrompt = "Please enter a single key, it can be a any key on the keyboard";

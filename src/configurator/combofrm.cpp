@@ -20,6 +20,7 @@ std::string ComboKeyText(const TCOMBOKEYINFO& ACombo) {
 TFrmCombo::TFrmCombo(vcl::TComponent* AOwner, TKeyCaptureEnv AEnv) : TKeyCaptureForm(AOwner, std::move(AEnv), 490, 204) {
   Name = "FrmCombo";
   SetCaption("FrmCombo");
+  RectMain->Stroke = vg::TvgBrush::Solid(0xFF575454);
   BtnClose->SetPosition(436, 9);
   Label1->SetBounds(45, 35, 394, 47);
   Label1->SetText(ComboKeyPrompt);

@@ -1,10 +1,8 @@
-// A build without the system has no windows to show a dialog's scene in and no hook library.
+// A build without the system has no windows to show a dialog's scene in.
 #include "configurator/SingleKeyfrm.h"
 
 namespace kovra {
 
 std::unique_ptr<vg::TvgSceneHost> PlatformKeyCaptureSceneHost(vg::TvgScene&, vcl::TForm&) { return nullptr; }
-
-os::ILibraryLoader* PlatformKeyCaptureHookLoader() { return nullptr; }
 
 }  // namespace kovra

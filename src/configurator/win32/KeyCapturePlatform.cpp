@@ -1,17 +1,22 @@
-// What the key capture dialogs use of Windows: the system's library loader for the hook
-// library, and the dialog's own window, made layered and drawn by its scene.
+// The key capture dialogs' windows on Windows: the dialog's own window, made layered and drawn
+// by its scene.
 #include <windows.h>
 
 #include "configurator/SingleKeyfrm.h"
-#include "platform/os/win32/Win32Library.h"
 #include "platform/vg/win32/vgSceneWindow.h"
 
 namespace kovra {
 
 std::unique_ptr<vg::TvgSceneHost> PlatformKeyCaptureSceneHost(vg::TvgScene& AScene, vcl::TForm& AForm) {
+  // Owned by the window it is modal over, so the system keeps it above that window whatever
+  // activates in between; a click meant for the dialog must never land on the disabled owner.
+  if (vcl::TComponent* owner = AForm.Owner(); owner && owner->IsForm()) {
+    auto& ownerForm = static_cast<vcl::TForm&>(*owner);
+    if (ownerForm.HandleAllocated())
+      SetWindowLongPtrW(reinterpret_cast<HWND>(AForm.Handle()), GWLP_HWNDPARENT,
+                        static_cast<LONG_PTR>(ownerForm.Handle()));
+  }
   return std::make_unique<vg::TvgSceneWindow>(AScene, AForm);
 }
-
-os::ILibraryLoader* PlatformKeyCaptureHookLoader() { return &os::Win32LibraryLoader(); }
 
 }  // namespace kovra
