@@ -24,7 +24,7 @@ page_start() {
   e2e_config_rect
   e2e_shot_still page_start
 }
-page_window_mapped() { [ -n "$(xdotool search --onlyvisible --name '^Kovra Mouse Setting$' 2>/dev/null | head -n 1)" ]; }
+page_window_mapped() { [ "$(e2e_window TKovraMouseSetting visible)" = 1 ]; }
 
 # The visible skinned popups, topmost first: "X Y W H" a line.
 page_popups() { e2e_tool shown TvgPopupWindow | sed -n 's/^shown //p'; }

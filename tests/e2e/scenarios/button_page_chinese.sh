@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# The button page in Simplified Chinese: the function menu and its "Basic" sub-menu open in the
+# stored language (a shot to look at), and a choice there is stored as in English.
+source "$(dirname "$0")/../lib.sh" "$@"
+source "$(dirname "$0")/../button_page.sh"
+e2e_require_env
+e2e_install
+[ -f "$E2E_APP/KovraConfigEx.exe" ] || e2e_skip "KovraConfigEx.exe not built"
+e2e_tool clear >/dev/null
+e2e_start_monitor
+# The monitor stored the settings; Simplified Chinese, as an earlier session leaves it.
+e2e_tool language 1 >/dev/null || e2e_fail "could not store the language"
+page_start
+[ "$(e2e_window TKovraMouseSetting title)" = "鼠标设置" ] || e2e_fail "the window did not open in Chinese"
+
+page_select_row 4
+page_open_menu
+page_hover_item 7
+page_wait_popups 2 "the Basic sub-menu did not open"
+e2e_shot_still menu_basic_chinese
+page_click_sub_item 2 # "Paste"
+page_wait_popups 0 "the menu did not close"
+e2e_shot_still caption_chinese
+page_apply
+page_expect_button 4 "type 3 index 803 single 0 combo 2+86+0 hid 0:0"
+e2e_pass
