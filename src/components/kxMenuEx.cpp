@@ -134,6 +134,37 @@ class TkxMenuPopup : public TvgPopup {
   TkxMenuItemsEx* FItems = nullptr;
 };
 
+// Posted messages arrive in order and at once; timers come only when the queue is idle and, on
+// some systems, late.
+class TkxMenuClickPoster : public vcl::IWindowSink {
+ public:
+  explicit TkxMenuClickPoster(TkxMenuEx& AMenu) : FMenu(AMenu) {
+    vcl::TWindowParams params;
+    params.ClassName = "TkxMenuExClick";
+    params.BorderStyle = vcl::TBorderStyle::None;
+    params.SystemMenu = false;
+    params.MinimizeBox = false;
+    params.Bounds = {0, 0, 0, 0};
+    FHandle = vcl::WidgetSet().CreateWnd(params, this);
+  }
+  ~TkxMenuClickPoster() override {
+    if (FHandle) vcl::WidgetSet().DestroyWnd(FHandle);
+  }
+  bool Post() { return FHandle && vcl::WidgetSet().Post(FHandle, kClickMessage, 0, 0); }
+  void WindowMessage(vcl::TMessage& AMessage) override {
+    if (AMessage.Msg == kClickMessage) {
+      FMenu.RunQueuedClick();
+      return;
+    }
+    if (FHandle) vcl::WidgetSet().DefaultHandler(FHandle, AMessage);
+  }
+
+ private:
+  static constexpr uint32_t kClickMessage = 0x0400 + 0x4B4D;  // WM_USER range, private to this window
+  TkxMenuEx& FMenu;
+  vcl::THandle FHandle = 0;
+};
+
 // ---------------------------------------------------------------------------------------------
 // TkxMenuItemEx
 
@@ -453,9 +484,8 @@ TkxMenuEx::TkxMenuEx(vcl::TComponent* AOwner)
 
 TkxMenuEx::~TkxMenuEx() {
   *FAlive = false;
-  if (FClickTimer) vcl::WidgetSet().StopTimer(FClickTimer);
-  FClickTimer = 0;
-  // The popups go before the items they show.
+  // The window goes with its pending message; the popups go before the items they show.
+  FPoster.reset();
   FItems.reset();
 }
 
@@ -533,22 +563,18 @@ void TkxMenuEx::DoItemClick(TkxMenuItemEx& AItem) {
 void TkxMenuEx::QueueClick(TkxMenuItemsEx& ACollection, int AIndex) {
   TkxMenuItemEx* item = ACollection.Items(AIndex);
   if (!item) return;
-  if (FClickTimer) vcl::WidgetSet().StopTimer(FClickTimer);
-  FClickTimer = 0;
   FClickCollection = &ACollection;
   FClickIndex = AIndex;
   FClickItemID = item->ItemID();
-  std::shared_ptr<bool> alive = FAlive;
-  FClickTimer = vcl::WidgetSet().StartTimer(0, [this, alive] {
-    if (*alive) RunQueuedClick();
-  });
-  // Without a timer the report cannot wait; it goes now rather than never.
-  if (!FClickTimer) RunQueuedClick();
+  if (FClickPending) return;  // the message on its way reports the latest click
+  if (!FPoster) FPoster = std::make_unique<TkxMenuClickPoster>(*this);
+  FClickPending = FPoster->Post();
+  // Without a queue the report cannot wait; it goes now rather than never.
+  if (!FClickPending) RunQueuedClick();
 }
 
 void TkxMenuEx::RunQueuedClick() {
-  if (FClickTimer) vcl::WidgetSet().StopTimer(FClickTimer);
-  FClickTimer = 0;
+  FClickPending = false;
   TkxMenuItemsEx* collection = FClickCollection;
   FClickCollection = nullptr;
   // The item may have gone meanwhile; only the one that was clicked is reported.

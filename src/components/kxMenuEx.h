@@ -243,7 +243,7 @@ class TkxMenuEx : public vcl::TComponent {
   void DoItemClick(TkxMenuItemEx& AItem);
   // A click waits for the message loop (so the popup's own input handling is over before any
   // handler runs): true while one is waiting.
-  bool ClickPending() const { return FClickTimer != 0; }
+  bool ClickPending() const { return FClickPending; }
 
   // The process-wide selected-ID mark, shared by all menus; 0 after any menu is created.
   static int64_t SelectedIDMark();
@@ -256,7 +256,10 @@ class TkxMenuEx : public vcl::TComponent {
   vg::TvgObject* FPopupParent = nullptr;
   std::unique_ptr<TkxMenuItemsEx> FItems;
   TMenuParams FParams;
-  uintptr_t FClickTimer = 0;
+  friend class TkxMenuClickPoster;
+  // A hidden window of the menu's own that the click is posted to.
+  std::unique_ptr<class TkxMenuClickPoster> FPoster;
+  bool FClickPending = false;
   TkxMenuItemsEx* FClickCollection = nullptr;
   uint32_t FClickItemID = 0;
   int FClickIndex = -1;

@@ -1,0 +1,107 @@
+// The function menu on the GDI+ canvas its windows show: opening it (rows filled, sized, laid
+// out and painted) and the pointer moving onto a row that opens a sub-menu. One 60 Hz frame is
+// the budget for an open.
+#include <cstdio>
+
+#include "MiniBench.h"
+#include "components/kxMenuEx.h"
+#include "configurator/MouseSettingMenuSkin.h"
+#include "fakes/FakeSceneHost.h"
+#include "platform/vg/vgControls.h"
+#include "platform/vg/vgShapes.h"
+#include "platform/vg/win32/vgGdiPlusCanvas.h"
+
+using namespace vg;
+
+namespace {
+
+// A window stand-in that measures text with GDI+, as the real windows do, and gives its popups
+// the same.
+class TGdiPlusMeasureHost : public fakes::TFakeSceneHost {
+ public:
+  TGdiPlusMeasureHost(TvgScene* AScene, TvgGdiPlusCanvas& AMeasure) : TFakeSceneHost(AScene), FMeasure(AMeasure) {}
+  TvgCanvas* MeasureCanvas() override { return &FMeasure; }
+  std::unique_ptr<TvgSceneHost> CreatePopupHost(TvgScene& AScene, const TvgRect& AScreenRect) override {
+    auto host = std::make_unique<TGdiPlusMeasureHost>(&AScene, FMeasure);
+    host->Origin = {AScreenRect.Left, AScreenRect.Top};
+    host->ScreenRect = AScreenRect;
+    return host;
+  }
+
+ private:
+  TvgGdiPlusCanvas& FMeasure;
+};
+
+struct TMenuStand {
+  TvgGdiPlusCanvas Measure{16, 16};
+  TvgResources Styles;
+  TvgScene Scene;
+  TGdiPlusMeasureHost Host{&Scene, Measure};
+  TvgButton* Target = nullptr;
+  kovra::TkxMenuEx Menu;
+
+  TMenuStand() {
+    Scene.SetSize(695, 534);
+    kovra::skin::BuildMenuStyles(Styles);
+    Scene.SetStyle(&Styles);
+    auto* root = Scene.CreateRoot<TvgBackground>();
+    Target = root->Add<TvgButton>();
+    Target->SetBounds(48, 25, 176, 28);
+    Menu.UseCustomMenuParams = true;
+    kovra::skin::SetFunctionMenuParameters(Menu.Parameters());
+    for (const char* c : {"Click", "Right Click", "Middle Click", "Backward", "Forward", "Single Key", "Combo Key",
+                          "Basic", "Advanced", "Media", "Wheel Up", "Wheel Down", "Disable"})
+      Menu.Items().Add()->Caption = c;
+    for (const char* c : {"Cut", "Copy", "Paste", "Select All", "Find", "New", "Print", "Save"})
+      Menu.Items().Items(7)->SubItems().Add()->Caption = c;
+    Host.Cursor = {300, 260};
+  }
+  TvgScene& Top() { return *Menu.Items().Popup()->PopupScene(); }
+};
+
+// Each open paints on a new canvas of the popup's size, as a new popup window does.
+void BM_GdiPlusMenuOpen(benchmark::State& state) {
+  TMenuStand s;
+  for (auto _ : state) {
+    s.Menu.CloseMenu();
+    s.Menu.ShowMainMenu(s.Target, vgPlacementMouse);
+    TvgGdiPlusCanvas canvas(static_cast<int>(s.Top().Width()), static_cast<int>(s.Top().Height()));
+    s.Top().Paint(canvas);
+    benchmark::DoNotOptimize(canvas.Pixel(10, 10));
+  }
+}
+BENCHMARK(BM_GdiPlusMenuOpen);
+
+void BM_GdiPlusMenuHoverOpensSubMenu(benchmark::State& state) {
+  TMenuStand s;
+  s.Menu.ShowMainMenu(s.Target, vgPlacementMouse);
+  TvgGdiPlusCanvas top(static_cast<int>(s.Top().Width()), static_cast<int>(s.Top().Height()));
+  s.Top().Paint(top);
+  kovra::TkxMenuItemsEx& items = s.Menu.Items();
+  kovra::TkxMenuItemsEx& basic = items.Items(7)->SubItems();
+  const TvgPoint onBasic = items.Row(7)->AbsoluteRect().Center();
+  const TvgPoint onClick = items.Row(0)->AbsoluteRect().Center();
+  bool flip = false;
+  for (auto _ : state) {
+    const TvgPoint p = flip ? onClick : onBasic;
+    flip = !flip;
+    s.Top().MouseMove(0, p.X, p.Y);
+    s.Top().Paint(top);
+    if (basic.IsOpen()) {
+      TvgScene& sub = *basic.Popup()->PopupScene();
+      TvgGdiPlusCanvas canvas(static_cast<int>(sub.Width()), static_cast<int>(sub.Height()));
+      sub.Paint(canvas);
+    }
+  }
+}
+BENCHMARK(BM_GdiPlusMenuHoverOpensSubMenu);
+
+}  // namespace
+
+int main() {
+  if (!vg::InitGdiPlus()) {
+    std::fprintf(stderr, "GDI+ is not available\n");
+    return 1;
+  }
+  return benchmark::RunAll();
+}
