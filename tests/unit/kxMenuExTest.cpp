@@ -551,9 +551,29 @@ TEST_F(MenuFixture, BadArgumentsAndHandlersThatEndTheMenuRaiseNoFault) {
   EXPECT_EQ(kovra::ClickBufferSize(0x80000000u), -1);
   EXPECT_EQ(kovra::ClickBufferSize(0xFFFFFFFFu), -1);
 
+  // A language change between the release and the report finds the menu closed; the report
+  // follows it.
+  vcl::TFormPtr<vcl::TForm> form = vcl::MakeForm<vcl::TForm>();
+  constexpr uint32_t kLanguageChanged = 7037;
+  std::vector<std::string> order;
+  form->SetMessageHandler(kLanguageChanged, [&](vcl::TMessage&) {
+    order.push_back(Menu->IsOpen() ? "language, menu open" : "language");
+    SetSceneTranslator([](const std::string& AText) { return AText; });
+  });
+  auto reportAll = Menu->OnItemsClick;
+  Menu->OnItemsClick = [&](TkxMenuItemEx*, const std::string&, uint32_t, void*, int32_t) { order.push_back("report"); };
+  Open();
+  SceneOf(Top()).Layout();
+  Press(Top(), 2);
+  form->PostMessage(kLanguageChanged);
+  Release(Top(), 2);
+  vcl::Application.ProcessMessages();
+  SetSceneTranslator(nullptr);
+  EXPECT_EQ(order, (std::vector<std::string>{"language", "report"}));
+  Menu->OnItemsClick = reportAll;
+
   // The program is told to close between the click and the report: the menu goes first, the
   // report with it, and nothing runs on a menu that is gone.
-  vcl::TFormPtr<vcl::TForm> form = vcl::MakeForm<vcl::TForm>();
   constexpr uint32_t kConfigClose = 7036;
   form->SetMessageHandler(kConfigClose, [this](vcl::TMessage&) { Menu.reset(); });
   Reports.clear();
