@@ -1,14 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/os/Dialogs.h"
 #include "platform/os/Mutex.h"
 #include "platform/os/Screen.h"
+#include "fakes/HeadlessPlatform.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
-#include "fakes/HeadlessPlatform.h"
 #include "platform/vcl/Menus.h"
 
 using namespace vcl;
@@ -501,6 +502,20 @@ TEST(NamedMutexTest, SecondOpenSeesTheFirstUntilItCloses) {
   second.reset();
   again.reset();
   EXPECT_EQ(mutexes.OpenExisting(name), nullptr);
+}
+
+// A program that forgot to install its services gets told so on its first window, not a crash;
+// without a screen nothing is moved, and without dialogs an error report still returns.
+TEST(ServicesTest, MissingServicesAreReportedOrDoneWithout) {
+  const os::TPlatformServices previous = Application.UseServices({});
+  auto form = MakeForm<TForm>();
+  EXPECT_THROW(form->HandleNeeded(), std::logic_error);
+  const os::TRect area = WorkAreaAt({10, 20});
+  EXPECT_LT(area.Left, -1000000);
+  EXPECT_GT(area.Bottom, 1000000);
+  EXPECT_NO_THROW(Application.ShowException("no dialogs"));
+  form.reset();
+  Application.UseServices(previous);
 }
 
 TEST(DialogsTest, ReplacedDialogsSeeTheBox) {
