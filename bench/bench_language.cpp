@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fakes/HeadlessConfigurator.h"
+#include "fakes/RecordingCanvas.h"
 #include "platform/vg/vgLang.h"
 
 namespace {
@@ -69,7 +70,7 @@ void BM_SwitchLanguageConfigurator(benchmark::State& AState) {
   auto table = MakeTable(keys);
   lang.Resources.Clear();
   for (const char* id : {"0409", "0804", "0404"}) lang.Resources.AddLang(id) = *table;
-  vg::TvgTestCanvas canvas;
+  fakes::TRecordingCanvas canvas;
   bool second = false;
   for (auto _ : AState) {
     lang.SetLang((second = !second) ? "0804" : "0404");

@@ -1,9 +1,9 @@
 #pragma once
 // The part of Google Benchmark's interface that the Windows benchmarks use. Debian ships the
 // library for the host only, so the cross build times its benchmarks with this: each one runs
-// with doubling iteration counts until its loop lasts half a second, and the last run is
-// reported in the library's own columns (wall time, this thread's CPU time, iterations,
-// counters).
+// with doubling iteration counts until its loop lasts half a second of wall and of CPU time (or
+// a minute of wall time), and the last run is reported in the library's own columns (wall
+// time, this thread's CPU time, iterations, counters).
 #include <windows.h>
 
 #include <chrono>
@@ -90,7 +90,9 @@ inline int RunAll() {
       State state(n);
       fn(state);
       const double wall = state.WallSeconds, cpu = state.CpuSeconds;
-      if (wall < 0.5 && n < (int64_t{1} << 30)) continue;
+      // The CPU time is counted in the system's ticks (10 ms under Wine): enough of it too, so
+      // that the figure holds on a busy machine, where the wall time fills up with waiting.
+      if ((wall < 0.5 || cpu < 0.5) && wall < 60 && n < (int64_t{1} << 30)) continue;
       std::printf("%-28s %11.0f ns %11.0f ns %12lld", name.c_str(), wall * 1e9 / n, cpu * 1e9 / n,
                   static_cast<long long>(n));
       for (const auto& [counter, value] : state.counters) std::printf(" %s=%g", counter.c_str(), value);

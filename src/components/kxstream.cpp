@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/vg/vgBlend.h"
+
 namespace kovra {
 
 std::function<void(bool ABusy)> TKXStream::BusyCursorHook;
@@ -152,7 +154,8 @@ void StretchDrawBitmap(const vg::TvgBitmap& APicture, const vg::TvgRect& ASource
         const double v = top * (1 - ty) + bottom * ty;
         out |= static_cast<uint32_t>(std::lround(v < 0 ? 0 : (v > 255 ? 255 : v))) << shift;
       }
-      ADest.SetPixel(x, y, out);
+      vg::BlendPixel(ADest.Bits()[static_cast<size_t>(y) * static_cast<size_t>(ADest.Width()) + static_cast<size_t>(x)],
+                     out);
     }
   }
 }

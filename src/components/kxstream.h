@@ -62,8 +62,8 @@ class TKXStream : public vcl::TComponent {
 };
 
 // Draws the part ASource of APicture over the whole of ADest with bilinear filtering (the
-// canvas's normal, not its fast, interpolation). Source parts outside the picture read as
-// transparent.
+// canvas's normal, not its fast, interpolation), blended over what ADest holds. Source parts
+// outside the picture read as transparent.
 void StretchDrawBitmap(const vg::TvgBitmap& APicture, const vg::TvgRect& ASource, vg::TvgBitmap& ADest);
 
 }  // namespace kovra

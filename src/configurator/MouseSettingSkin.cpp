@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/vg/vgBlend.h"
 #include "platform/vg/vgControls.h"
 #include "platform/vg/vgShapes.h"
 
@@ -31,16 +32,14 @@ TRGBA Mix(TvgColor A, TvgColor B, float T) {
   return {a.R + (b.R - a.R) * T, a.G + (b.G - a.G) * T, a.B + (b.B - a.B) * T, a.A + (b.A - a.A) * T};
 }
 
-// Source-over of a straight colour with coverage onto a premultiplied pixel.
+// Source-over of a straight colour with coverage onto a premultiplied pixel, through the kit's
+// one blend.
 void Blend(TvgBitmap& B, int X, int Y, TRGBA C, float ACoverage) {
   if (ACoverage <= 0 || X < 0 || Y < 0 || X >= B.Width() || Y >= B.Height()) return;
   const float a = C.A * std::min(ACoverage, 1.0f);
-  const uint32_t d = B.Pixel(X, Y);
-  auto ch = [&](int AShift, float ASource) {
-    const float dst = ((d >> AShift) & 0xFF) / 255.0f;
-    return static_cast<uint32_t>(std::lround(std::clamp(ASource * a + dst * (1 - a), 0.0f, 1.0f) * 255)) << AShift;
-  };
-  B.SetPixel(X, Y, ch(24, 1.0f) | ch(16, C.R) | ch(8, C.G) | ch(0, C.B));
+  auto level = [](float AValue) { return static_cast<uint32_t>(std::lround(std::clamp(AValue, 0.0f, 1.0f) * 255)); };
+  const uint32_t source = level(a) << 24 | level(C.R * a) << 16 | level(C.G * a) << 8 | level(C.B * a);
+  BlendPixel(B.Bits()[static_cast<size_t>(Y) * static_cast<size_t>(B.Width()) + static_cast<size_t>(X)], source);
 }
 
 float RoundRectDistance(float PX, float PY, const TvgRect& R, float ARadius) {

@@ -13,6 +13,7 @@
 
 #include "fakes/FakeLocales.h"
 #include "fakes/HeadlessConfigurator.h"
+#include "fakes/RecordingCanvas.h"
 #include "platform/os/Files.h"
 #include "platform/os/Types.h"
 #include "platform/vg/vgLang.h"
@@ -560,7 +561,7 @@ void GiveThreeLanguages(fakes::THeadlessConfigurator& AApp) {
 
 std::vector<std::string> PaintedTexts(vg::TvgScene& AScene) {
   AScene.InvalidateAll();
-  vg::TvgTestCanvas canvas;
+  fakes::TRecordingCanvas canvas;
   AScene.Paint(canvas);
   return canvas.Texts();
 }

@@ -14,6 +14,7 @@
 #include "fakes/FakeHookLibrary.h"
 #include "fakes/FakeInput.h"
 #include "fakes/FakeMonitorData.h"
+#include "fakes/RecordingCanvas.h"
 #include "fakes/FakeApplicationPump.h"
 #include "fakes/FakeSceneHost.h"
 #include "fakes/FakeShell.h"
@@ -617,7 +618,7 @@ TEST_F(MonitorMainTest, AboutTextsFollowTheLanguage) {
   auto& form = Start();
   form.About1->Click();
   auto* host = static_cast<fakes::TFakeSceneHost*>(form.SceneHost());
-  vg::TvgTestCanvas before;
+  fakes::TRecordingCanvas before;
   form.vgScene1->Paint(before);
   EXPECT_EQ(before.Texts(), (std::vector<std::string>{"Kovra Advanced Mouse Driver", "Version 1.0.0.0166", "OK"}));
   auto table = std::make_shared<vg::TvgSortedStrings>();
@@ -633,7 +634,7 @@ TEST_F(MonitorMainTest, AboutTextsFollowTheLanguage) {
   EXPECT_EQ(form.LabelVersion->TextObject()->DisplayText(), "版本 1.0.0.0166");
   EXPECT_EQ(form.Caption(), "关于 Kovra 鼠标驱动程序");
   EXPECT_GT(host->InvalidateCalls, invalidated) << "the box is painted again in the new language";
-  vg::TvgTestCanvas after;
+  fakes::TRecordingCanvas after;
   form.vgScene1->Paint(after);
   EXPECT_EQ(after.Texts(), (std::vector<std::string>{"Kovra 高级鼠标驱动程序", "版本 1.0.0.0166", "确定"}));
 

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "../fakes/FakeSceneHost.h"
+#include "../fakes/RecordingCanvas.h"
 #include "platform/os/Screen.h"
 #include "platform/vcl/Forms.h"
 #include "fakes/HeadlessPlatform.h"
@@ -399,7 +400,7 @@ TEST_F(SceneInputTest, ForgetsObjectsThatGoAwayWhileHoveredOrCaptured) {
 }
 
 TEST_F(SceneInputTest, HoverRepaintsOnlyTheButtonsThatChange) {
-  TvgTestCanvas canvas;
+  fakes::TRecordingCanvas canvas;
   auto* a = Place<TvgBitmapStateButton>(Root, 10, 10, 80, 24);
   auto* b = Place<TvgBitmapStateButton>(Root, 400, 300, 80, 24);
   for (auto* button : {a, b}) {
@@ -511,7 +512,7 @@ TEST_F(SceneStyleTest, TextsFollowTheActiveLanguage) {
   auto* name = Place<TvgLabel>(Root, 10, 400, 100, 20);
   name->SetText("Apply");
   name->SetAutoTranslate(false);
-  TvgTestCanvas canvas;
+  fakes::TRecordingCanvas canvas;
   Scene.Paint(canvas);
   EXPECT_EQ(canvas.Texts(), (std::vector<std::string>{"Apply", "Key Assignment", "Apply"}));
 

@@ -312,6 +312,87 @@ TEST(VgCanvasTest, PartialRepaintsOfTheConfiguratorMatchAFullPaint) {
   EXPECT_EQ(differing, 0);
 }
 
+// A text measured and then drawn in a box of exactly the measured size comes out as it does in
+// a box with room to spare: neither wrapped differently nor clipped.
+TEST(VgCanvasTest, AMeasuredTextFitsABoxOfItsMeasuredSize) {
+  struct TCase {
+    const char* Text;
+    TvgFont Font;
+    float MaxWidth;  // 0: one line
+    TvgPoint At;
+  };
+  const TCase cases[] = {
+      {"Apply", {"Tahoma", 11, vgFontRegular}, 0, {10, 10}},
+      {"Key Assignment", {"Tahoma", 13, vgFontBold}, 0, {10.5f, 9.25f}},
+      {"The monitor is not running. Start it now so that the new settings take effect?",
+       {"Tahoma", 11, vgFontRegular}, 150, {10, 10}},
+      {"Wrapped words and a bold face, drawn at a fractional place", {"Tahoma", 12, vgFontBold}, 120, {7.3f, 11.6f}},
+      {"\xE5\xBA\x94\xE7\x94\xA8 \xE6\x8C\x89\xE9\x94\xAE\xE8\xAE\xBE\xE7\xBD\xAE", {"Tahoma", 12, vgFontRegular}, 0,
+       {10, 10}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Text);
+    TvgGdiPlusCanvas exact(240, 160), roomy(240, 160);
+    const TvgSize size = exact.MeasureText(c.Text, c.Font, c.MaxWidth, c.MaxWidth > 0);
+    ASSERT_GT(size.Width, 0);
+    if (c.MaxWidth > 0) {
+      EXPECT_LE(size.Width, c.MaxWidth);
+      EXPECT_GT(size.Height, c.Font.Size * 1.5f) << "the case wraps";
+    }
+    const TvgBrush ink = TvgBrush::Solid(vgColorBlack);
+    for (TvgGdiPlusCanvas* canvas : {&exact, &roomy}) canvas->FillRect({0, 0, 240, 160}, 0, 0, TvgBrush::Solid(vgColorWhite), 1);
+    exact.FillText(TvgRect::FromSize(c.At.X, c.At.Y, size.Width, size.Height), c.Text, c.Font, ink, vgTextAlignNear,
+                   vgTextAlignNear, c.MaxWidth > 0, 1);
+    // As wide as the wrapping width allows (a wider box would wrap the words differently).
+    const float roomyWidth = c.MaxWidth > 0 ? c.MaxWidth : 230 - c.At.X;
+    roomy.FillText(TvgRect::FromSize(c.At.X, c.At.Y, roomyWidth, 150 - c.At.Y), c.Text, c.Font, ink,
+                   vgTextAlignNear, vgTextAlignNear, c.MaxWidth > 0, 1);
+    EXPECT_GT(DarkPixels(roomy, {0, 0, 240, 160}), 20);
+    int differing = 0;
+    for (int y = 0; y < 160; ++y)
+      for (int x = 0; x < 240; ++x) differing += exact.Pixel(x, y) != roomy.Pixel(x, y);
+    EXPECT_EQ(differing, 0) << "measured " << size.Width << " x " << size.Height;
+  }
+}
+
+// Texts are laid out by GDI+ once and blended from then on, pictures at their own size copied:
+// the result is what GDI+ draws, and follows every change of the text or the picture.
+TEST(VgCanvasTest, KeptTextsAndPicturesMatchGdiPlusAndFollowChanges) {
+  auto picture = std::make_shared<TvgBitmap>(9, 7);
+  for (int y = 0; y < 7; ++y)
+    for (int x = 0; x < 9; ++x) picture->SetPixel(x, y, (x + y) % 3 ? 0xFFC02040 : 0x80004080);
+  auto paint = [&](TvgGdiPlusCanvas& C, const std::string& AText) {
+    C.FillRect({0, 0, 100, 70}, 0, 0, TvgBrush::Solid(0xFF303840), 1);
+    C.FillText({4.5f, 3, 90, 20}, AText, {"Tahoma", 12, vgFontBold}, TvgBrush::Solid(0xFFE0F0A0), vgTextAlignCenter,
+               vgTextAlignCenter, false, 0.9f);
+    C.DrawBitmap(*picture, {0, 0, 9, 7}, {10.25f, 30, 50.25f, 62.5f}, 1);
+    C.DrawBitmap(*picture, {0, 0, 9, 7}, {70, 30, 79, 37}, 0.5f);
+  };
+  auto compare = [](TvgGdiPlusCanvas& A, TvgGdiPlusCanvas& B, int ASlack) {
+    int worst = 0;
+    for (int y = 0; y < 70; ++y)
+      for (int x = 0; x < 100; ++x)
+        for (int shift = 0; shift < 32; shift += 8)
+          worst = std::max(worst, std::abs(static_cast<int>((A.Pixel(x, y) >> shift) & 0xFF) -
+                                           static_cast<int>((B.Pixel(x, y) >> shift) & 0xFF)));
+    EXPECT_LE(worst, ASlack);
+  };
+  TvgGdiPlusCanvas kept(100, 70), gdiplus(100, 70);
+  gdiplus.SetGdiPlusOnly(true);
+  paint(kept, "Apply");
+  paint(kept, "Apply");
+  paint(gdiplus, "Apply");
+  // GDI+ blends through straight colours and rounds its own way: a level or two apart.
+  compare(kept, gdiplus, 2);
+
+  // A new text (a new language) and a changed picture are drawn afresh.
+  picture->SetPixel(4, 3, 0xFF00FF00);
+  paint(kept, "Cancel");
+  paint(gdiplus, "Cancel");
+  compare(kept, gdiplus, 2);
+  EXPECT_GT((kept.Pixel(30, 46) >> 8) & 0xFF, 0x50u) << "the changed pixel shows, stretched";
+}
+
 TEST(VgCanvasTest, SceneWindowIsALayeredWindowFoundByItsClassName) {
   FrameScene f("OK");
   TvgWindowOptions options;

@@ -1,7 +1,7 @@
 #pragma once
 // What the scene draws with. Coordinates are scene coordinates; the scene clips each paint
-// pass to the region that changed. Windows draws with GDI+ (vg/win32); the tests measure and
-// record with TvgTestCanvas.
+// pass to the region that changed. Windows draws with GDI+ and the kit's rasteriser (vg/win32);
+// without a window the scene measures with TvgNullCanvas.
 #include <string>
 #include <vector>
 
@@ -35,42 +35,21 @@ class TvgCanvas {
                         float AOpacity) = 0;
 };
 
-// Measures text from the font size alone (every character 0.6 em wide, bold 0.65, lines
-// 1.25 em high), so layout tests give the same numbers on every machine, and records what
-// was drawn.
-class TvgTestCanvas : public TvgCanvas {
+// Draws nothing and measures text from the font size alone (every character 0.6 em wide,
+// bold 0.65, lines 1.25 em high): what a scene measures with when no window shows it, and
+// what layout gives the same numbers with on every machine.
+class TvgNullCanvas : public TvgCanvas {
  public:
-  struct TOp {
-    std::string Kind;  // "clear", "fill", "stroke", "polygon", "bitmap", "text"
-    TvgRect Rect;
-    std::string Text;
-    TvgColor Color = 0;
-    float Opacity = 1;
-  };
-  std::vector<TOp> Ops;
-
-  void PushClip(const TvgRect& ARect) override;
-  void PopClip() override;
-  void ClearRect(const TvgRect& ARect) override;
-  void FillRect(const TvgRect& ARect, float ARadiusX, float ARadiusY, const TvgBrush& ABrush,
-                float AOpacity) override;
-  void DrawRect(const TvgRect& ARect, float ARadiusX, float ARadiusY, const TvgBrush& AStroke, float AThickness,
-                float AOpacity) override;
-  void FillPolygon(const std::vector<TvgPoint>& APoints, const TvgBrush& ABrush, float AOpacity) override;
-  void DrawBitmap(const TvgBitmap& ABitmap, const TvgRect& ASource, const TvgRect& ADest,
-                  float AOpacity) override;
+  void PushClip(const TvgRect&) override {}
+  void PopClip() override {}
+  void ClearRect(const TvgRect&) override {}
+  void FillRect(const TvgRect&, float, float, const TvgBrush&, float) override {}
+  void DrawRect(const TvgRect&, float, float, const TvgBrush&, float, float) override {}
+  void FillPolygon(const std::vector<TvgPoint>&, const TvgBrush&, float) override {}
+  void DrawBitmap(const TvgBitmap&, const TvgRect&, const TvgRect&, float) override {}
   TvgSize MeasureText(const std::string& AText, const TvgFont& AFont, float AMaxWidth, bool AWordWrap) override;
-  void FillText(const TvgRect& ARect, const std::string& AText, const TvgFont& AFont, const TvgBrush& ABrush,
-                TvgTextAlign AHorz, TvgTextAlign AVert, bool AWordWrap, float AOpacity) override;
-
-  // The texts drawn, in order.
-  std::vector<std::string> Texts() const;
-  // Operations whose rectangle lies (partly) inside R.
-  size_t CountIn(const TvgRect& R) const;
-
- private:
-  bool Clipped(const TvgRect& ARect) const;
-  std::vector<TvgRect> FClips;
+  void FillText(const TvgRect&, const std::string&, const TvgFont&, const TvgBrush&, TvgTextAlign, TvgTextAlign, bool,
+                float) override {}
 };
 
 // Lines of a text wrapped greedily at blanks to AMaxWidth, using AWidthOf to measure a piece.

@@ -263,7 +263,7 @@ void TvgScene::SetEnabled(bool AEnabled) {
 TvgCanvas& TvgScene::MeasureCanvas() {
   if (FHost)
     if (TvgCanvas* c = FHost->MeasureCanvas()) return *c;
-  if (!FOwnMeasure) FOwnMeasure = std::make_unique<TvgTestCanvas>();
+  if (!FOwnMeasure) FOwnMeasure = std::make_unique<TvgNullCanvas>();
   return *FOwnMeasure;
 }
 

@@ -184,7 +184,7 @@ class TvgScene : public vcl::TComponent {
   TvgResources* FStyle = nullptr;
   TvgSceneHost* FHost = nullptr;
   vcl::TForm* FForm = nullptr;
-  std::unique_ptr<TvgTestCanvas> FOwnMeasure;
+  std::unique_ptr<TvgNullCanvas> FOwnMeasure;
   float FWidth = 0;
   float FHeight = 0;
   bool FEnabled = true;

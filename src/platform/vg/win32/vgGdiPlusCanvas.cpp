@@ -14,6 +14,7 @@ using std::min;
 #include <gdiplus.h>
 
 #include "platform/os/Text.h"
+#include "platform/vg/vgRaster.h"
 
 namespace vg {
 
@@ -52,6 +53,10 @@ bool DecodeWithGdiPlus(const std::string& AFileName, TvgBitmap& ABitmap) {
 Color ToColor(TvgColor AColor, float AOpacity) {
   TvgColor c = ColorWithOpacity(AColor, AOpacity);
   return Color(static_cast<BYTE>(c >> 24), static_cast<BYTE>(c >> 16), static_cast<BYTE>(c >> 8), static_cast<BYTE>(c));
+}
+
+bool IsFinite(const TvgRect& R) {
+  return std::isfinite(R.Left) && std::isfinite(R.Top) && std::isfinite(R.Right) && std::isfinite(R.Bottom);
 }
 
 RectF ToRectF(const TvgRect& R) { return RectF(R.Left, R.Top, R.Width(), R.Height()); }
@@ -128,6 +133,29 @@ std::unique_ptr<Brush> MakeBrush(const TvgBrush& ABrush, const TvgRect& ARect, f
   }
   return nullptr;
 }
+
+// GDI+ with the canvas's settings: smoothed shapes, pixel centres at x + 0.5, grey smoothed
+// text (ClearType needs an opaque background to blend against; these surfaces have alpha).
+void SetUpGraphics(Graphics& AGraphics) {
+  AGraphics.SetSmoothingMode(SmoothingModeAntiAlias);
+  AGraphics.SetPixelOffsetMode(PixelOffsetModeHalf);
+  AGraphics.SetTextRenderingHint(TextRenderingHintAntiAliasGridFit);
+  AGraphics.SetCompositingQuality(CompositingQualityHighSpeed);
+}
+
+bool IsWhole(float A) { return A == std::floor(A) && std::fabs(A) < 1e6f; }
+
+// Appends a value's bytes to a cache key.
+template <class T>
+void AddToKey(std::string& AKey, const T& AValue) {
+  AKey.append(reinterpret_cast<const char*>(&AValue), sizeof(AValue));
+}
+
+// The most pixels one kept text run may have, and all of them together.
+constexpr size_t kMaxCachedPixels = 1u << 20;
+constexpr size_t kMaxCachePixels = 4u << 20;
+// Room around a kept text (see TvgGdiPlusCanvas::Cached).
+constexpr int kCacheMargin = 1;
 
 }  // namespace
 
@@ -210,11 +238,7 @@ void TvgGdiPlusCanvas::Resize(int AWidth, int AHeight) {
     Release();
     return;
   }
-  FGraphics->SetSmoothingMode(SmoothingModeAntiAlias);
-  FGraphics->SetPixelOffsetMode(PixelOffsetModeHalf);
-  // ClearType needs an opaque background to blend against; these surfaces have alpha.
-  FGraphics->SetTextRenderingHint(TextRenderingHintAntiAliasGridFit);
-  FGraphics->SetCompositingQuality(CompositingQualityHighSpeed);
+  SetUpGraphics(*FGraphics);
 }
 
 uint32_t TvgGdiPlusCanvas::Pixel(int AX, int AY) const {
@@ -263,333 +287,27 @@ bool AvoidsCorners(const TvgRect& R, const TvgRect& ABox, float ARX, float ARY) 
 }
 }  // namespace
 
-namespace {
-// ---------------------------------------------------------------------------------------------
-// The canvas's own rasteriser for boxes and outlines: GDI+ under Wine is a slow software
-// renderer, and these shapes make up most of a frame. Pixel centres sit at x + 0.5, as with
-// PixelOffsetModeHalf, so a pixel's coverage is the shape's area within [x, x + 1].
-
-// A box with elliptic corners; square when either radius is 0.
-struct TRoundBox {
-  float Left, Top, Right, Bottom, RX, RY;
-  bool Rounded() const { return RX > 0 && RY > 0; }
-};
-
-TRoundBox MakeRoundBox(const TvgRect& R, float ARX, float ARY) {
-  float rx = std::min(ARX, R.Width() / 2), ry = std::min(ARY, R.Height() / 2);
-  if (!(rx > 0 && ry > 0)) rx = ry = 0;
-  return {R.Left, R.Top, R.Right, R.Bottom, rx, ry};
-}
-
-// Each channel of a premultiplied pixel times A / 255, rounded.
-inline uint32_t ScalePixel(uint32_t P, uint32_t A) {
-  uint32_t rb = (P & 0x00FF00FFu) * A + 0x00800080u;
-  rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-  uint32_t ag = ((P >> 8) & 0x00FF00FFu) * A + 0x00800080u;
-  ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
-  return rb | ag;
-}
-
-// Channel-wise sum, saturated, so a picture with colour above its alpha cannot carry into
-// the next channel.
-inline uint32_t AddPixels(uint32_t A, uint32_t B) {
-  uint32_t rb = (A & 0x00FF00FFu) + (B & 0x00FF00FFu);
-  rb |= 0x01000100u - ((rb >> 8) & 0x00010001u);
-  uint32_t ag = ((A >> 8) & 0x00FF00FFu) + ((B >> 8) & 0x00FF00FFu);
-  ag |= 0x01000100u - ((ag >> 8) & 0x00010001u);
-  return (rb & 0x00FF00FFu) | ((ag & 0x00FF00FFu) << 8);
-}
-
-// Source-over of a premultiplied pixel, scaled by its coverage 0..255, onto the destination.
-inline void BlendPixel(uint32_t& ADest, uint32_t ASource, uint32_t ACover) {
-  if (ACover != 255) ASource = ScalePixel(ASource, ACover);
-  const uint32_t a = ASource >> 24;
-  if (a == 255)
-    ADest = ASource;
-  else if (ASource != 0)
-    ADest = AddPixels(ASource, ScalePixel(ADest, 255 - a));
-}
-
-uint32_t Premultiply(TvgColor C) {
-  const uint32_t a = C >> 24;
-  auto ch = [&](int AShift) { return ((((C >> AShift) & 0xFF) * a + 127) / 255) << AShift; };
-  return (a << 24) | ch(16) | ch(8) | ch(0);
-}
-
-// Adds the coverage of [A, B) with weight W to a row of pixels X0..X0 + N - 1, kept as
-// differences: ASum[i] is what pixel X0 + i has more than pixel X0 + i - 1.
-void AddSpan(double* ASum, int AX0, int AN, float A, float B, float W) {
-  A = std::max(A, static_cast<float>(AX0));
-  B = std::min(B, static_cast<float>(AX0 + AN));
-  if (!(A < B)) return;
-  const int ia = static_cast<int>(std::floor(A)) - AX0;
-  const int ib = static_cast<int>(std::floor(B)) - AX0;
-  // In doubles, every term is exact, so a pixel's coverage does not depend on where the
-  // clip starts the row: a partial repaint matches a full one.
-  const double fa = A - std::floor(A), fb = B - std::floor(B), w = W;
-  if (ia == ib) {
-    const double v = (fb - fa) * w;
-    ASum[ia] += v;
-    ASum[ia + 1] -= v;
-    return;
-  }
-  // Partly covered first pixel, whole pixels, partly covered last pixel.
-  ASum[ia] += (1 - fa) * w;
-  ASum[ia + 1] += fa * w;
-  ASum[ib] += (fb - 1) * w;
-  ASum[ib + 1] -= fb * w;
-}
-
-// Adds (ASign = 1) or takes away (-1) the coverage of a box in row Y.
-void AddBoxRow(double* ASum, int AX0, int AN, const TRoundBox& S, int Y, float ASign) {
-  const float y = static_cast<float>(Y);
-  if (y + 1 <= S.Top || y >= S.Bottom || S.Right <= S.Left) return;
-  if (!S.Rounded() || (y >= S.Top + S.RY && y + 1 <= S.Bottom - S.RY)) {
-    const float cy = std::min(S.Bottom, y + 1) - std::max(S.Top, y);
-    AddSpan(ASum, AX0, AN, S.Left, S.Right, ASign * cy);
-    return;
-  }
-  // Rows through the corners: sixteen sub-rows, each with its exact horizontal extent.
-  constexpr int kSubRows = 16;
-  const float w = ASign / kSubRows;
-  for (int j = 0; j < kSubRows; ++j) {
-    const float sy = y + (static_cast<float>(j) + 0.5f) / kSubRows;
-    if (sy < S.Top || sy >= S.Bottom) continue;
-    float dy = 0;
-    if (sy < S.Top + S.RY)
-      dy = (S.Top + S.RY - sy) / S.RY;
-    else if (sy > S.Bottom - S.RY)
-      dy = (sy - (S.Bottom - S.RY)) / S.RY;
-    const float dx = dy > 0 ? S.RX * (1 - std::sqrt(std::max(0.0f, 1 - dy * dy))) : 0.0f;
-    AddSpan(ASum, AX0, AN, S.Left + dx, S.Right - dx, w);
-  }
-}
-
-// Premultiplied source pixels of a brush, row by row, with the opacity applied.
-class TBrushSampler {
- public:
-  // False when the brush is one this sampler does not paint (GDI+ then does).
-  bool Init(const TvgBrush& ABrush, const TvgRect& ABox, float AOpacity) {
-    switch (ABrush.Style) {
-      case vgBrushSolid:
-        FKind = kSolid;
-        FSolid = Premultiply(ColorWithOpacity(ABrush.Color, AOpacity));
-        return true;
-      case vgBrushGradient: return InitGradient(ABrush, ABox, AOpacity);
-      case vgBrushBitmap:
-        if (!ABrush.Bitmap || ABrush.Bitmap->IsEmpty() || ABrush.WrapMode != vgWrapTile) return false;
-        // Tiles start at the box's corner; a corner between pixels would need resampling.
-        if (ABox.Left != std::floor(ABox.Left) || ABox.Top != std::floor(ABox.Top) || std::fabs(ABox.Left) > 1e6f ||
-            std::fabs(ABox.Top) > 1e6f)
-          return false;
-        FKind = kTile;
-        FTile = ABrush.Bitmap.get();
-        FTileX = static_cast<int>(ABox.Left);
-        FTileY = static_cast<int>(ABox.Top);
-        FOpacity = static_cast<uint32_t>(std::lround(std::clamp(AOpacity, 0.0f, 1.0f) * 255));
-        return true;
-      case vgBrushNone: break;
-    }
-    return false;
-  }
-
-  bool IsSolid() const { return FKind == kSolid; }
-  uint32_t Solid() const { return FSolid; }
-
-  void Row(int Y, int AX0, int AN, uint32_t* AOut) const {
-    if (FKind == kSolid) {
-      std::fill(AOut, AOut + AN, FSolid);
-    } else if (FKind == kGradient) {
-      // Sampled at the pixel's corner, where GDI+ samples its gradients.
-      float t = FT0 + FTX * static_cast<float>(AX0) + FTY * static_cast<float>(Y);
-      constexpr float kLast = kSteps - 1;
-      for (int i = 0; i < AN; ++i, t += FTX) {
-        // Beyond its ends the gradient runs back and forth, as GDI+'s flipped tiling does (a
-        // NaN takes the first colour).
-        float u = t > 0 ? (t < 1 ? t : std::fmod(t, 2.0f)) : (t > -1 ? -t : std::fmod(-t, 2.0f));
-        if (u > 1) u = 2 - u;
-        if (!(u >= 0 && u <= 1)) u = 0;
-        AOut[i] = FTable[static_cast<int>(u * kLast + 0.5f)];
-      }
-    } else {
-      const int w = FTile->Width(), h = FTile->Height();
-      const int v = Wrap(Y - FTileY, h);
-      const uint32_t* row = FTile->Bits() + static_cast<size_t>(v) * static_cast<size_t>(w);
-      int u = Wrap(AX0 - FTileX, w);
-      for (int i = 0; i < AN; ++i) {
-        AOut[i] = row[u];
-        if (++u == w) u = 0;
-      }
-      if (FOpacity < 255)
-        for (int i = 0; i < AN; ++i) AOut[i] = ScalePixel(AOut[i], FOpacity);
-    }
-  }
-
- private:
-  static constexpr int kSteps = 1024;
-  enum TKind { kSolid, kGradient, kTile };
-
-  static int Wrap(int A, int AN) {
-    const int m = A % AN;
-    return m < 0 ? m + AN : m;
-  }
-
-  // The gradient GDI+ is given: end colours from the first and last stop, and the stops in
-  // between only when there are more than two, the outer ones pinned to the ends.
-  bool InitGradient(const TvgBrush& ABrush, const TvgRect& ABox, float AOpacity) {
-    const auto& stops = ABrush.Gradient;
-    if (stops.empty()) return false;
-    FKind = kGradient;
-    float fx = ABox.Left + ABrush.StartPoint.X * ABox.Width(), fy = ABox.Top + ABrush.StartPoint.Y * ABox.Height();
-    float tx = ABox.Left + ABrush.StopPoint.X * ABox.Width(), ty = ABox.Top + ABrush.StopPoint.Y * ABox.Height();
-    if (fx == tx && fy == ty) ty += 1;
-    const float dx = tx - fx, dy = ty - fy, len2 = dx * dx + dy * dy;
-    FTX = dx / len2;
-    FTY = dy / len2;
-    FT0 = -(fx * dx + fy * dy) / len2;
-    std::vector<TvgColor> colors;
-    std::vector<float> offsets;
-    for (const auto& s : stops) {
-      colors.push_back(ColorWithOpacity(s.Color, AOpacity));
-      offsets.push_back(std::clamp(s.Offset, 0.0f, 1.0f));
-    }
-    if (stops.size() <= 2) {
-      colors = {colors.front(), colors.back()};
-      offsets = {0, 1};
-    }
-    offsets.front() = 0;
-    offsets.back() = 1;
-    FTable.resize(kSteps);
-    size_t k = 0;
-    for (int i = 0; i < kSteps; ++i) {
-      const float u = static_cast<float>(i) / (kSteps - 1);
-      while (k + 2 < offsets.size() && u > offsets[k + 1]) ++k;
-      const float span = offsets[k + 1] - offsets[k];
-      const float f = span > 0 ? std::clamp((u - offsets[k]) / span, 0.0f, 1.0f) : 1.0f;
-      FTable[static_cast<size_t>(i)] = Premultiply(MixColors(colors[k], colors[k + 1], f));
-    }
-    return true;
-  }
-
-  // Two straight colours mixed as GDI+ mixes a gradient's: in 1/255 steps, each colour
-  // weighted by its alpha, so a fading end does not tint the other's colour.
-  static TvgColor MixColors(TvgColor A, TvgColor B, float F) {
-    const uint32_t pos = static_cast<uint32_t>(std::lround(F * 255));
-    const uint32_t wa = (A >> 24) * (255 - pos), wb = (B >> 24) * pos, sum = wa + wb;
-    if (sum < 255) return 0;
-    TvgColor c = (sum / 255) << 24;
-    for (int shift = 0; shift < 24; shift += 8)
-      c |= ((((A >> shift) & 0xFF) * wa + ((B >> shift) & 0xFF) * wb) / sum) << shift;
-    return c;
-    return true;
-  }
-
-  TKind FKind = kSolid;
-  uint32_t FSolid = 0;
-  float FT0 = 0, FTX = 0, FTY = 0;
-  std::vector<uint32_t> FTable;
-  const TvgBitmap* FTile = nullptr;
-  int FTileX = 0, FTileY = 0;
-  uint32_t FOpacity = 255;
-};
-
-// The pixels whose centres lie in R, within a W x H surface: [X0, X1) x [Y0, Y1).
-struct TPixelBox {
-  int X0, Y0, X1, Y1;
-  bool IsEmpty() const { return X0 >= X1 || Y0 >= Y1; }
-};
-
-// A coordinate as a pixel index, kept in a range where the conversion is defined.
-int ToPixel(float A) { return static_cast<int>(std::clamp(A, -1e6f, 1e6f)); }
-
-TPixelBox CentresIn(const TvgRect& R, int W, int H) {
-  return {std::max(0, ToPixel(std::ceil(R.Left - 0.5f))), std::max(0, ToPixel(std::ceil(R.Top - 0.5f))),
-          std::min(W, ToPixel(std::ceil(R.Right - 0.5f))), std::min(H, ToPixel(std::ceil(R.Bottom - 0.5f)))};
-}
-}  // namespace
-
-bool TvgGdiPlusCanvas::FillInMemory(const TvgRect& AOuter, float AOuterRX, float AOuterRY, const TvgRect* AInner,
-                                    float AInnerRX, float AInnerRY, bool AAntiAlias, const TvgBrush& ABrush,
-                                    const TvgRect& ABrushBox, float AOpacity) {
-  if (FUseGdiPlusOnly || !FBits) return false;
-  const float edges[] = {AOuter.Left, AOuter.Top, AOuter.Right, AOuter.Bottom};
-  for (float e : edges)
-    if (!std::isfinite(e)) return true;
-  TBrushSampler sampler;
-  if (!sampler.Init(ABrush, ABrushBox, AOpacity)) return false;
-  // Pixels count as inside the clip when their centres are, as GDI+ clips to a rectangle.
-  TPixelBox area = CentresIn(ClipBox(), FWidth, FHeight);
-  const TRoundBox outer = MakeRoundBox(AOuter, AOuterRX, AOuterRY);
-  if (AAntiAlias) {
-    area.X0 = std::max(area.X0, ToPixel(std::floor(outer.Left)));
-    area.Y0 = std::max(area.Y0, ToPixel(std::floor(outer.Top)));
-    area.X1 = std::min(area.X1, ToPixel(std::ceil(outer.Right)));
-    area.Y1 = std::min(area.Y1, ToPixel(std::ceil(outer.Bottom)));
-  } else {
-    const TPixelBox own = CentresIn(AOuter, FWidth, FHeight);
-    area = {std::max(area.X0, own.X0), std::max(area.Y0, own.Y0), std::min(area.X1, own.X1),
-            std::min(area.Y1, own.Y1)};
-  }
-  if (area.IsEmpty()) return true;
+TvgSurface TvgGdiPlusCanvas::Surface() {
+  if (!FBits) return {};
+  // Make sure GDI+ finished what it queued before writing its memory.
   FGraphics->Flush(FlushIntentionSync);
+  return {FBits, FWidth, FHeight, FWidth};
+}
 
-  const int n = area.X1 - area.X0;
-  const TRoundBox inner =
-      AInner ? MakeRoundBox(*AInner, AInnerRX, AInnerRY) : TRoundBox{0, 0, 0, 0, 0, 0};
-  const bool hasInner = AInner && !AInner->IsEmpty();
-  FCoverSum.resize(static_cast<size_t>(n) + 2);
-  FCover.resize(static_cast<size_t>(n));
-  FSource.resize(static_cast<size_t>(n));
-  uint8_t* cover = FCover.data();
-  uint32_t* source = FSource.data();
-
-  for (int y = area.Y0; y < area.Y1; ++y) {
-    uint32_t* dest = FBits + static_cast<size_t>(y) * static_cast<size_t>(FWidth) + area.X0;
-    int from = 0, to = n;
-    if (!AAntiAlias) {
-      std::fill(cover, cover + n, uint8_t{255});
-    } else {
-      double* sum = FCoverSum.data();
-      std::fill(sum, sum + n + 2, 0.0);
-      AddBoxRow(sum, area.X0, n, outer, y, 1);
-      if (hasInner) AddBoxRow(sum, area.X0, n, inner, y, -1);
-      double c = 0;
-      for (int i = 0; i < n; ++i) {
-        c += sum[i];
-        cover[i] = static_cast<uint8_t>(std::clamp(c, 0.0, 1.0) * 255 + 0.5);
-      }
-      // Rows of an outline's straight sides leave the middle untouched: skip it.
-      while (from < to && cover[from] == 0) ++from;
-      while (to > from && cover[to - 1] == 0) --to;
-    }
-    if (from >= to) continue;
-    if (sampler.IsSolid()) {
-      const uint32_t s = sampler.Solid();
-      for (int i = from; i < to; ++i)
-        if (cover[i]) BlendPixel(dest[i], s, cover[i]);
-      continue;
-    }
-    sampler.Row(y, area.X0 + from, to - from, source + from);
-    for (int i = from; i < to; ++i)
-      if (cover[i]) BlendPixel(dest[i], source[i], cover[i]);
-  }
-  return true;
+bool TvgGdiPlusCanvas::UseRaster(const TvgBrush& ABrush, const TvgRect& ABrushBox) const {
+  return !FUseGdiPlusOnly && FBits && TvgRaster::Paints(ABrush, ABrushBox);
 }
 
 void TvgGdiPlusCanvas::ClearRect(const TvgRect& ARect) {
   if (!FGraphics) return;
   // Cleared in memory: a pixel belongs to the rectangle when its centre does, as GDI+ fills.
-  const TPixelBox b = CentresIn(ARect.Intersect(ClipBox()), FWidth, FHeight);
-  if (b.IsEmpty()) return;
-  FGraphics->Flush(FlushIntentionSync);
-  for (int y = b.Y0; y < b.Y1; ++y)
-    std::memset(FBits + static_cast<size_t>(y) * static_cast<size_t>(FWidth) + b.X0, 0,
-                static_cast<size_t>(b.X1 - b.X0) * 4);
+  if (PixelCentresIn(ARect.Intersect(ClipBox()), FWidth, FHeight).IsEmpty()) return;
+  TvgRaster::Clear(Surface(), ClipBox(), ARect);
 }
 
 void TvgGdiPlusCanvas::FillRect(const TvgRect& ARect, float ARadiusX, float ARadiusY, const TvgBrush& ABrush,
                                 float AOpacity) {
-  if (!FGraphics || ARect.IsEmpty() || AOpacity <= 0) return;
+  if (!FGraphics || ARect.IsEmpty() || AOpacity <= 0 || !IsFinite(ARect)) return;
   // Only what the clip lets through is filled: a repaint of a small spot over a large box
   // costs the spot, not the box. The brush keeps its place on the whole box.
   const TvgRect visible = ARect.Intersect(ClipBox());
@@ -597,7 +315,10 @@ void TvgGdiPlusCanvas::FillRect(const TvgRect& ARect, float ARadiusX, float ARad
   const bool rounded = ARadiusX > 0 && ARadiusY > 0;
   // In memory, a rounded box is smoothed along all its edges wherever the clip cuts it; a
   // square one fills the pixels whose centres it holds, as GDI+ does below.
-  if (FillInMemory(ARect, ARadiusX, ARadiusY, nullptr, 0, 0, rounded, ABrush, ARect, AOpacity)) return;
+  if (UseRaster(ABrush, ARect)) {
+    FRaster.FillBox(Surface(), ClipBox(), ARect, ARadiusX, ARadiusY, rounded, ABrush, ARect, AOpacity);
+    return;
+  }
   std::unique_ptr<Gdiplus::Bitmap> holder;
   auto brush = MakeBrush(ABrush, ARect, AOpacity, holder);
   if (!brush) return;
@@ -615,7 +336,7 @@ void TvgGdiPlusCanvas::FillRect(const TvgRect& ARect, float ARadiusX, float ARad
 
 void TvgGdiPlusCanvas::DrawRect(const TvgRect& ARect, float ARadiusX, float ARadiusY, const TvgBrush& AStroke,
                                 float AThickness, float AOpacity) {
-  if (!FGraphics || AThickness <= 0 || AOpacity <= 0) return;
+  if (!FGraphics || AThickness <= 0 || AOpacity <= 0 || !IsFinite(ARect)) return;
   // The outline lies within half its thickness (and a pixel of smoothing) of the box's edge,
   // or of its corner boxes where it is rounded: a clip that misses that band draws nothing.
   const TvgRect clip = ClipBox();
@@ -624,16 +345,9 @@ void TvgGdiPlusCanvas::DrawRect(const TvgRect& ARect, float ARadiusX, float ARad
   const float corner = ARadiusX > 0 && ARadiusY > 0 ? std::max(ARadiusX, ARadiusY) : 0.0f;
   const TvgRect inside = ARect.Inflate(-(reach + corner));
   if (!ARect.Inflate(reach).Intersects(clip) || (!inside.IsEmpty() && inside.Intersect(clip) == clip)) return;
-  {
-    // The band between the box grown and shrunk by half the thickness, corners rounded by the
-    // radius plus and minus that half.
-    float rx = std::min(ARadiusX, ARect.Width() / 2), ry = std::min(ARadiusY, ARect.Height() / 2);
-    if (!(rx > 0 && ry > 0)) rx = ry = 0;
-    const bool round = rx > 0;
-    const TvgRect innerBox = ARect.Inflate(-half);
-    if (FillInMemory(ARect.Inflate(half), round ? rx + half : 0, round ? ry + half : 0, &innerBox,
-                     std::max(rx - half, 0.0f), std::max(ry - half, 0.0f), true, AStroke, ARect, AOpacity))
-      return;
+  if (UseRaster(AStroke, ARect)) {
+    FRaster.StrokeBox(Surface(), clip, ARect, ARadiusX, ARadiusY, AThickness, AStroke, AOpacity);
+    return;
   }
   std::unique_ptr<Gdiplus::Bitmap> holder;
   auto brush = MakeBrush(AStroke, ARect, AOpacity, holder);
@@ -676,19 +390,69 @@ void TvgGdiPlusCanvas::FillPolygon(const std::vector<TvgPoint>& APoints, const T
   if (brush) FGraphics->FillPolygon(brush.get(), pts.data(), static_cast<INT>(pts.size()));
 }
 
-void TvgGdiPlusCanvas::DrawBitmap(const TvgBitmap& ABitmap, const TvgRect& ASource, const TvgRect& ADest,
-                                  float AOpacity) {
-  if (!FGraphics || ABitmap.IsEmpty() || ADest.IsEmpty() || AOpacity <= 0) return;
+
+void TvgGdiPlusCanvas::DrawImageWithGdiPlus(Graphics& AGraphics, const TvgBitmap& ABitmap, const TvgRect& ASource,
+                                            const TvgRect& ADest, float AOpacity) {
   auto image = Wrap(ABitmap);
   bool sameSize = std::fabs(ASource.Width() - ADest.Width()) < 0.01f &&
                   std::fabs(ASource.Height() - ADest.Height()) < 0.01f;
-  FGraphics->SetInterpolationMode(sameSize ? InterpolationModeNearestNeighbor : InterpolationModeHighQualityBilinear);
+  AGraphics.SetInterpolationMode(sameSize ? InterpolationModeNearestNeighbor : InterpolationModeHighQualityBilinear);
   ImageAttributes attributes;
   // Stretched edges take their own pixels, not transparent ones from beyond the picture.
   attributes.SetWrapMode(WrapModeTileFlipXY);
   if (AOpacity < 1) SetOpacityMatrix(attributes, AOpacity);
-  FGraphics->DrawImage(image.get(), ToRectF(ADest), ASource.Left, ASource.Top, ASource.Width(), ASource.Height(),
-                       UnitPixel, &attributes);
+  AGraphics.DrawImage(image.get(), ToRectF(ADest), ASource.Left, ASource.Top, ASource.Width(), ASource.Height(),
+                      UnitPixel, &attributes);
+}
+
+const TvgBitmap* TvgGdiPlusCanvas::Cached(const std::string& AKey, int AWidth, int AHeight,
+                                          const std::function<void(Graphics&)>& ADraw) {
+  auto it = FCache.find(AKey);
+  if (it != FCache.end()) return &it->second;
+  // A pixel of room on every side (ADraw draws one pixel in and down) for what reaches past
+  // the box.
+  AWidth += 2 * kCacheMargin;
+  AHeight += 2 * kCacheMargin;
+  const size_t pixels = static_cast<size_t>(AWidth) * static_cast<size_t>(AHeight);
+  if (AWidth <= 0 || AHeight <= 0 || pixels > kMaxCachedPixels) return nullptr;
+  // A simple bound: when full, start again (a window's texts and pictures fit many times).
+  if (FCachePixels + pixels > kMaxCachePixels) {
+    FCache.clear();
+    FCachePixels = 0;
+  }
+  TvgBitmap picture(AWidth, AHeight);
+  if (picture.IsEmpty()) return nullptr;
+  {
+    Gdiplus::Bitmap surface(AWidth, AHeight, AWidth * 4, PixelFormat32bppPARGB, reinterpret_cast<BYTE*>(picture.Bits()));
+    Graphics graphics(&surface);
+    if (graphics.GetLastStatus() != Ok) return nullptr;
+    SetUpGraphics(graphics);
+    ADraw(graphics);
+    graphics.Flush(FlushIntentionSync);
+  }
+  FCachePixels += pixels;
+  return &FCache.emplace(AKey, std::move(picture)).first->second;
+}
+
+void TvgGdiPlusCanvas::DrawBitmap(const TvgBitmap& ABitmap, const TvgRect& ASource, const TvgRect& ADest,
+                                  float AOpacity) {
+  if (!FGraphics || ABitmap.IsEmpty() || ADest.IsEmpty() || AOpacity <= 0 || !IsFinite(ADest) || !IsFinite(ASource))
+    return;
+  const TvgRect clip = ClipBox();
+  if (!ADest.Intersects(clip)) return;
+  const TvgPixelBox area = PixelCentresIn(clip, FWidth, FHeight);
+  // A picture drawn at its own size on whole pixels is a copy of its pixels: blended here.
+  const bool sameSize = std::fabs(ASource.Width() - ADest.Width()) < 0.01f &&
+                        std::fabs(ASource.Height() - ADest.Height()) < 0.01f;
+  if (!FUseGdiPlusOnly && sameSize && IsWhole(ADest.Left) && IsWhole(ADest.Top) && IsWhole(ASource.Left) &&
+      IsWhole(ASource.Top) && ASource.Left == 0 && ASource.Top == 0 && ASource.Width() == ABitmap.Width() &&
+      ASource.Height() == ABitmap.Height()) {
+    TvgRaster::Blit(Surface(), area, ABitmap, static_cast<int>(ADest.Left), static_cast<int>(ADest.Top), AOpacity);
+    return;
+  }
+  // Resampled pictures are GDI+'s: drawn into a picture of their own it places their edges
+  // differently from drawing them in place.
+  DrawImageWithGdiPlus(*FGraphics, ABitmap, ASource, ADest, AOpacity);
 }
 
 const FontFamily* TvgGdiPlusCanvas::Family(const std::string& AName) {
@@ -741,37 +505,92 @@ StringAlignment AlignmentOf(TvgTextAlign AAlign) {
 }
 }  // namespace
 
+namespace {
+// The one format texts are laid out with, measured or drawn: a measured text drawn in a box of
+// its measured size fits it, neither wrapped nor clipped.
+void SetUpFormat(StringFormat& AFormat, TvgTextAlign AHorz, TvgTextAlign AVert, bool AWordWrap) {
+  AFormat.SetAlignment(AlignmentOf(AHorz));
+  AFormat.SetLineAlignment(AlignmentOf(AVert));
+  AFormat.SetFormatFlags(AWordWrap ? 0 : StringFormatFlagsNoWrap);
+  AFormat.SetTrimming(StringTrimmingNone);
+}
+}  // namespace
+
 TvgSize TvgGdiPlusCanvas::MeasureText(const std::string& AText, const TvgFont& AFont, float AMaxWidth,
                                       bool AWordWrap) {
   if (!FGraphics || AText.empty()) return {0, 0};
   const FontFamily* family = Family(AFont.Family);
   Font font(family, std::max(AFont.Size, 1.0f), FontStyleOf(AFont), UnitPixel);
-  StringFormat format(StringFormat::GenericTypographic());
-  if (!AWordWrap) format.SetFormatFlags(format.GetFormatFlags() | StringFormatFlagsNoWrap);
+  StringFormat format;
+  SetUpFormat(format, vgTextAlignNear, vgTextAlignNear, AWordWrap);
   std::wstring text = os::Widen(AText);
   RectF layout(0, 0, AWordWrap && AMaxWidth > 0 ? AMaxWidth : 100000.0f, 100000.0f);
   RectF bounds;
   FGraphics->MeasureString(text.c_str(), static_cast<INT>(text.size()), &font, layout, &format, &bounds);
-  return {bounds.Width, bounds.Height};
+  // In whole pixels, up: laid out in exactly the measured width, a line would otherwise lose
+  // its last character to rounding. Never wider than the width it was wrapped to.
+  float width = std::ceil(bounds.Width);
+  if (AWordWrap && AMaxWidth > 0 && width > AMaxWidth) width = std::max(bounds.Width, AMaxWidth);
+  return {width, std::ceil(bounds.Height)};
 }
 
 void TvgGdiPlusCanvas::FillText(const TvgRect& ARect, const std::string& AText, const TvgFont& AFont,
                                 const TvgBrush& ABrush, TvgTextAlign AHorz, TvgTextAlign AVert, bool AWordWrap,
                                 float AOpacity) {
-  if (!FGraphics || AText.empty() || ARect.IsEmpty() || AOpacity <= 0) return;
+  if (!FGraphics || AText.empty() || ARect.IsEmpty() || AOpacity <= 0 || !IsFinite(ARect)) return;
   // Text is laid out and clipped within its box.
-  if (!ARect.Intersects(ClipBox())) return;
-  std::unique_ptr<Gdiplus::Bitmap> holder;
-  auto brush = MakeBrush(ABrush, ARect, AOpacity, holder);
-  if (!brush) return;
+  const TvgRect clip = ClipBox();
+  if (!ARect.Intersects(clip)) return;
   const FontFamily* family = Family(AFont.Family);
   Font font(family, std::max(AFont.Size, 1.0f), FontStyleOf(AFont), UnitPixel);
   StringFormat format;
-  format.SetAlignment(AlignmentOf(AHorz));
-  format.SetLineAlignment(AlignmentOf(AVert));
-  if (!AWordWrap) format.SetFormatFlags(format.GetFormatFlags() | StringFormatFlagsNoWrap);
-  format.SetTrimming(StringTrimmingNone);
+  SetUpFormat(format, AHorz, AVert, AWordWrap);
   std::wstring text = os::Widen(AText);
+  // A text in one colour is laid out and smoothed by GDI+ once, as a coverage mask kept until
+  // its text, font, box or alignment changes (a new language is a new text); each paint then
+  // only blends the colour through it.
+  if (!FUseGdiPlusOnly && ABrush.Style == vgBrushSolid && std::fabs(ARect.Left) < 1e6f &&
+      std::fabs(ARect.Top) < 1e6f) {
+    const float fx = ARect.Left - std::floor(ARect.Left), fy = ARect.Top - std::floor(ARect.Top);
+    const int w = static_cast<int>(std::ceil(fx + ARect.Width())), h = static_cast<int>(std::ceil(fy + ARect.Height()));
+    std::string key = "t";
+    AddToKey(key, AFont.Size);
+    AddToKey(key, AFont.Style);
+    for (float v : {fx, fy, ARect.Width(), ARect.Height()}) AddToKey(key, v);
+    AddToKey(key, AHorz);
+    AddToKey(key, AVert);
+    AddToKey(key, AWordWrap);
+    key += AFont.Family;
+    key += '\0';
+    key += AText;
+    const RectF at(fx + kCacheMargin, fy + kCacheMargin, ARect.Width(), ARect.Height());
+    const TvgBitmap* mask = Cached(key, w, h, [&](Graphics& G) {
+      SolidBrush white(Color(255, 255, 255, 255));
+      G.DrawString(text.c_str(), static_cast<INT>(text.size()), &font, at, &format, &white);
+    });
+    if (mask) {
+      const uint32_t color = Premultiply(ColorWithOpacity(ABrush.Color, AOpacity));
+      if (color == 0) return;
+      const int x0 = static_cast<int>(std::floor(ARect.Left)) - kCacheMargin;
+      const int y0 = static_cast<int>(std::floor(ARect.Top)) - kCacheMargin;
+      const int mw = mask->Width();
+      TvgPixelBox area = PixelCentresIn(clip, FWidth, FHeight);
+      area = {std::max(area.X0, x0), std::max(area.Y0, y0), std::min(area.X1, x0 + mw),
+              std::min(area.Y1, y0 + mask->Height())};
+      if (area.IsEmpty()) return;
+      const TvgSurface surface = Surface();
+      for (int y = area.Y0; y < area.Y1; ++y) {
+        uint32_t* dest = surface.Row(y);
+        const uint32_t* cover = mask->Bits() + static_cast<size_t>(y - y0) * static_cast<size_t>(mw) - x0;
+        for (int x = area.X0; x < area.X1; ++x)
+          if (const uint32_t c = cover[x] >> 24) BlendPixel(dest[x], color, c);
+      }
+      return;
+    }
+  }
+  std::unique_ptr<Gdiplus::Bitmap> holder;
+  auto brush = MakeBrush(ABrush, ARect, AOpacity, holder);
+  if (!brush) return;
   FGraphics->DrawString(text.c_str(), static_cast<INT>(text.size()), &font, ToRectF(ARect), &format, brush.get());
 }
 

@@ -3,12 +3,15 @@
 // pixel format UpdateLayeredWindow takes, so transparent corners stay transparent.
 #include <windows.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/vg/vgCanvas.h"
+#include "platform/vg/vgRaster.h"
 
 namespace Gdiplus {
 class Bitmap;
@@ -63,10 +66,16 @@ class TvgGdiPlusCanvas : public TvgCanvas {
   // The current clip within the surface.
   TvgRect ClipBox() const;
   const Gdiplus::FontFamily* Family(const std::string& AName);
-  // Paints a box with rounded corners, or the band between two of them, straight into the
-  // DIB; false when the brush is one only GDI+ paints.
-  bool FillInMemory(const TvgRect& AOuter, float AOuterRX, float AOuterRY, const TvgRect* AInner, float AInnerRX,
-                    float AInnerRY, bool AAntiAlias, const TvgBrush& ABrush, const TvgRect& ABrushBox, float AOpacity);
+  // The DIB as the rasteriser's surface, with what GDI+ queued drawn first; empty without one.
+  TvgSurface Surface();
+  // Whether the rasteriser paints this brush (GDI+ paints the rest).
+  bool UseRaster(const TvgBrush& ABrush, const TvgRect& ABrushBox) const;
+  static void DrawImageWithGdiPlus(Gdiplus::Graphics& AGraphics, const TvgBitmap& ABitmap, const TvgRect& ASource,
+                                   const TvgRect& ADest, float AOpacity);
+  // The picture under AKey, drawn by ADraw into a transparent AWidth x AHeight one the first
+  // time; null when it is too large to keep.
+  const TvgBitmap* Cached(const std::string& AKey, int AWidth, int AHeight,
+                          const std::function<void(Gdiplus::Graphics&)>& ADraw);
 
   int FWidth = 0;
   int FHeight = 0;
@@ -79,10 +88,10 @@ class TvgGdiPlusCanvas : public TvgCanvas {
   std::vector<TvgRect> FClips;
   std::map<std::string, std::unique_ptr<Gdiplus::FontFamily>> FFamilies;
   bool FUseGdiPlusOnly = false;
-  // Scratch rows of the rasteriser, kept between calls.
-  std::vector<double> FCoverSum;
-  std::vector<uint8_t> FCover;
-  std::vector<uint32_t> FSource;
+  TvgRaster FRaster;
+  // Text runs, as coverage drawn once by GDI+, that paints blend the text's colour through.
+  std::unordered_map<std::string, TvgBitmap> FCache;
+  size_t FCachePixels = 0;
 };
 
 }  // namespace vg

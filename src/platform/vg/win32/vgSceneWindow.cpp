@@ -18,6 +18,28 @@ constexpr UINT kPaintMessage = WM_APP + 0x7C1;
 // belong to a form).
 const wchar_t kSelfProperty[] = L"TvgSceneWindow";
 
+// For the start-up benchmark (bench/win/startup.sh): when KOVRA_FIRST_PAINT_FILE names a file,
+// the moment the process first puts a scene on the screen goes into it, once, as microseconds
+// of wall-clock time since 1970, so that it can be set against when the process was started.
+void NoteFirstPaint() {
+  static bool noted = false;
+  if (noted) return;
+  noted = true;
+  wchar_t path[MAX_PATH];
+  const DWORD n = GetEnvironmentVariableW(L"KOVRA_FIRST_PAINT_FILE", path, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return;
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  const uint64_t ticks = (static_cast<uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+  char text[32];
+  const int length = wsprintfA(text, "%I64u\n", (ticks - 116444736000000000ull) / 10);
+  HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  DWORD written = 0;
+  WriteFile(file, text, static_cast<DWORD>(length), &written, nullptr);
+  CloseHandle(file);
+}
+
 bool RegisterSceneClass(const std::wstring& AName, WNDPROC AProc) {
   static std::set<std::wstring> registered;
   if (registered.count(AName)) return true;
@@ -228,6 +250,7 @@ void TvgSceneWindow::PaintClient() {
     BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, FCanvas.DC(), r.left, r.top, SRCCOPY);
   }
   EndPaint(FHandle, &ps);
+  NoteFirstPaint();
 }
 
 void TvgSceneWindow::ClientResized(int AWidth, int AHeight) {
@@ -244,7 +267,8 @@ void TvgSceneWindow::UpdateWindowImage() {
   SIZE size{FCanvas.Width(), FCanvas.Height()};
   POINT source{0, 0};
   BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-  UpdateLayeredWindow(FHandle, nullptr, nullptr, &size, FCanvas.DC(), &source, 0, &blend, ULW_ALPHA);
+  if (UpdateLayeredWindow(FHandle, nullptr, nullptr, &size, FCanvas.DC(), &source, 0, &blend, ULW_ALPHA))
+    NoteFirstPaint();
 }
 
 void TvgSceneWindow::InvalidateScene() {
