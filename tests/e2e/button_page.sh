@@ -52,9 +52,10 @@ page_hover_item() {
   xdotool mousemove $((MX + 40)) $((MY + PAGE_MENU_ROW * $1 + PAGE_MENU_ROW / 2))
 }
 
-# A choice reaches the window from its message loop; under Wine that loop may sleep after a
-# sub-menu closes until the next input reaches the window, so the pointer moves on onto the
-# window (the mouse picture, which takes no clicks) after the click, as a hand does.
+# Under Wine the window's message loop may sleep for a few seconds after one of its popups (a
+# sub-menu, a message popup) closes, and input in that time is lost to it: a menu choice or
+# the next click would be taken late or not at all. After a popup closes the pointer rests,
+# then moves onto the window (the mouse picture, which takes no clicks), as a hand does.
 page_click_item() {
   page_hover_item "$1"
   sleep 0.2
@@ -127,4 +128,5 @@ page_answer_no() {
   read -r px py pw ph <<<"$(page_popups | head -n 1)"
   xdotool mousemove $((px + pw - 16 - 40)) $((py + ph - 12 - 12)) click 1
   page_wait_popups 0 "the question stayed open after No"
+  page_nudge
 }

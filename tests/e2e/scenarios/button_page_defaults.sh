@@ -22,6 +22,7 @@ page_wait_popups 1 "no warning for the last Click"
 e2e_shot_still click_warning
 xdotool key Return
 page_wait_popups 0 "the warning stayed open"
+page_nudge
 page_apply
 sleep 1
 [ "$(page_profile_hash)" = "$defaults" ] || e2e_fail "the refused choice was stored"
@@ -41,6 +42,7 @@ page_expect_button 4 "type 3 index 802 single 0 combo 2+67+0 hid 0:0"
 page_restore_all
 xdotool key Return # Yes has the keyboard
 page_wait_popups 0 "the question stayed open"
+page_nudge
 page_apply
 e2e_until 10 page_profile_hash_is "$defaults" || e2e_fail "Restore Defaults and Apply did not store the default image"
 
