@@ -132,15 +132,12 @@ class TvgRaster::TSampler {
     } else if (FKind == kGradient) {
       // Sampled at the pixel's corner, where GDI+ samples its gradients.
       float t = FT0 + FTX * static_cast<float>(AX0) + FTY * static_cast<float>(Y);
-      constexpr float kLast = kSteps - 1;
-      for (int i = 0; i < AN; ++i, t += FTX) {
-        // Beyond its ends the gradient runs back and forth, as GDI+'s flipped tiling does (a
-        // NaN takes the first colour).
-        float u = t > 0 ? (t < 1 ? t : std::fmod(t, 2.0f)) : (t > -1 ? -t : std::fmod(-t, 2.0f));
-        if (u > 1) u = 2 - u;
-        if (!(u >= 0 && u <= 1)) u = 0;
-        AOut[i] = FTable[static_cast<int>(u * kLast + 0.5f)];
+      if (FTX == 0) {
+        // A vertical gradient: one colour for the whole row.
+        std::fill(AOut, AOut + AN, At(t));
+        return;
       }
+      for (int i = 0; i < AN; ++i, t += FTX) AOut[i] = At(t);
     } else {
       const int w = FTile->Width(), h = FTile->Height();
       const int v = WrapIndex(Y - FTileY, h);
@@ -158,6 +155,17 @@ class TvgRaster::TSampler {
  private:
   static constexpr int kSteps = 1024;
   enum TKind { kSolid, kGradient, kTile };
+
+  // The gradient's colour at T along it.
+  uint32_t At(float T) const {
+    constexpr float kLast = kSteps - 1;
+    // Beyond its ends the gradient runs back and forth, as GDI+'s flipped tiling does (a NaN
+    // takes the first colour).
+    float u = T > 0 ? (T < 1 ? T : std::fmod(T, 2.0f)) : (T > -1 ? -T : std::fmod(-T, 2.0f));
+    if (u > 1) u = 2 - u;
+    if (!(u >= 0 && u <= 1)) u = 0;
+    return FTable[static_cast<int>(u * kLast + 0.5f)];
+  }
 
   // End colours from the first and last stop, and the stops in between only when there are
   // more than two, the outer ones pinned to the ends.
