@@ -304,7 +304,8 @@ TKeyCaptureForm::TKeyCaptureForm(vcl::TComponent* AOwner, TKeyCaptureEnv AEnv, i
   Label1 = RectMain->Add<TvgLabel>();
   Label1->Name = "Label1";
   Label1->SetResource("MYLABEL");
-  Label1->SetFont(TahomaFont(13, vgFontBold));
+  // Regular weight: the bold face has no Chinese glyphs.
+  Label1->SetFont(TahomaFont(13));
   Label1->SetTextAlign(vgTextAlignNear);
   Label1->SetVertTextAlign(vgTextAlignCenter);
   Label1->SetWordWrap(true);
@@ -364,7 +365,12 @@ bool TKeyCaptureForm::FormMessage(vcl::TMessage& AMessage) {
     }
     // Above the window it is modal over, whatever came up in between: a click meant for the
     // dialog must not land on the disabled owner.
-    if (active) BringToFront();
+    if (active) {
+      BringToFront();
+      // Wine shows a layered window that has just come up only once it is given its picture
+      // again; a repaint posted earlier may have gone to a window not yet on the screen.
+      PlatformKeyCapturePaintNow(FSceneHost.get());
+    }
     // The system's own handling gives the window the keyboard.
     return false;
   }

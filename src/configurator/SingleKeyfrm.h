@@ -42,6 +42,9 @@ struct TKeyCaptureEnv {
 TKeyCaptureEnv& KeyCaptureEnv();
 // The build's own window for a dialog's scene: a layered window on Windows, none elsewhere.
 std::unique_ptr<vg::TvgSceneHost> PlatformKeyCaptureSceneHost(vg::TvgScene& AScene, vcl::TForm& AForm);
+// Puts the dialog's scene on the screen at once (the window has just been shown or activated);
+// nothing where the host has no window of its own.
+void PlatformKeyCapturePaintNow(vg::TvgSceneHost* AHost);
 
 // Texts of the dialogs, in English; they are shown through the language's translation.
 inline constexpr const char* SingleKeyPrompt = "Please enter a single key, it can be a any key on the keyboard";
@@ -88,7 +91,10 @@ class TKeyCaptureForm : public vcl::TForm {
   // Called when the dialog becomes active again (true) or loses activation (false).
   virtual void ActiveChanged(bool AActive) { (void)AActive; }
   // A dialog being shown is the active window until its activation messages say otherwise.
-  void ShownActive() { FActive = true; }
+  void ShownActive() {
+    FActive = true;
+    PlatformKeyCapturePaintNow(FSceneHost.get());
+  }
   void ShowKeyBoxText(vg::TvgTextBox* ABox, const std::string& AText);
   // Creates the window's scene host; the derived dialog calls it once its tree is complete.
   void AttachScene();

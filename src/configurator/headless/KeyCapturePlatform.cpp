@@ -5,4 +5,6 @@ namespace kovra {
 
 std::unique_ptr<vg::TvgSceneHost> PlatformKeyCaptureSceneHost(vg::TvgScene&, vcl::TForm&) { return nullptr; }
 
+void PlatformKeyCapturePaintNow(vg::TvgSceneHost*) {}
+
 }  // namespace kovra

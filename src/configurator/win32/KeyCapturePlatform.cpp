@@ -19,4 +19,8 @@ std::unique_ptr<vg::TvgSceneHost> PlatformKeyCaptureSceneHost(vg::TvgScene& ASce
   return std::make_unique<vg::TvgSceneWindow>(AScene, AForm);
 }
 
+void PlatformKeyCapturePaintNow(vg::TvgSceneHost* AHost) {
+  if (auto* window = dynamic_cast<vg::TvgSceneWindow*>(AHost)) window->PaintNow();
+}
+
 }  // namespace kovra
