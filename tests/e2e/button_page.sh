@@ -99,7 +99,12 @@ page_wait_dialog() {
   local rect
   e2e_until 10 page_dialog_visible "$1" || e2e_fail "the dialog $1 did not open"
   rect=$(e2e_window "$1" rect)
-  read -r DX DY _ _ <<<"$rect"
+  read -r DX DY DW DH <<<"$rect"
+  # Centred over the configurator's window, wherever the system put that one.
+  e2e_config_rect
+  local dx=$(((DX + DW / 2) - (WX + WW / 2))) dy=$(((DY + DH / 2) - (WY + WH / 2)))
+  [ "${dx#-}" -le 2 ] && [ "${dy#-}" -le 2 ] ||
+    e2e_fail "the dialog $1 at $rect is not centred over the window at $WX $WY $WW $WH"
 }
 page_dialog_visible() { [ "$(e2e_window "$1" visible)" = 1 ]; }
 page_dialog_gone() { ! e2e_tool window "$1" >/dev/null 2>&1 || [ "$(e2e_window "$1" visible)" != 1 ]; }

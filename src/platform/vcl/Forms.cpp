@@ -158,7 +158,10 @@ void TForm::PlaceOverOwner() {
   if (owner == this) owner = nullptr;
   os::TRect box;
   if (owner) {
-    const TBounds& o = owner->FBounds;
+    // The owner may have been placed by the system (centred on the screen) or dragged since
+    // it set its bounds: centre over where its window is now.
+    TBounds o = owner->FBounds;
+    if (owner->FHandle) WidgetSet().GetWndBounds(owner->FHandle, o);
     box.Left = o.Left + (o.Width - FBounds.Width) / 2;
     box.Top = o.Top + (o.Height - FBounds.Height) / 2;
   }

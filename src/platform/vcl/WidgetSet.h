@@ -89,6 +89,13 @@ class IWidgetSet {
   virtual void DestroyWnd(THandle AHandle) = 0;
   virtual void SetWndText(THandle AHandle, const std::string& AText) = 0;
   virtual void SetWndBounds(THandle AHandle, const TBounds& ABounds) = 0;
+  // Where the window is now (window position, client size): the user or the system may have
+  // moved it since the form last set it. False when the set cannot tell.
+  virtual bool GetWndBounds(THandle AHandle, TBounds& ABounds) {
+    (void)AHandle;
+    (void)ABounds;
+    return false;
+  }
   virtual void ShowWnd(THandle AHandle, TShowCommand ACommand) = 0;
   virtual void EnableWnd(THandle AHandle, bool AEnabled) = 0;
   virtual bool SetForeground(THandle AHandle) = 0;

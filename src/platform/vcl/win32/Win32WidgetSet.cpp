@@ -138,6 +138,14 @@ class TWin32WidgetSet final : public IWidgetSet {
                  SWP_NOZORDER | SWP_NOACTIVATE);
   }
 
+  bool GetWndBounds(THandle AHandle, TBounds& ABounds) override {
+    HWND hwnd = H(AHandle);
+    RECT window{}, client{};
+    if (!hwnd || !GetWindowRect(hwnd, &window) || !GetClientRect(hwnd, &client)) return false;
+    ABounds = {window.left, window.top, client.right - client.left, client.bottom - client.top};
+    return true;
+  }
+
   void ShowWnd(THandle AHandle, TShowCommand ACommand) override {
     int cmd = SW_SHOW;
     switch (ACommand) {
