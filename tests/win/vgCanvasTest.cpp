@@ -94,6 +94,34 @@ TEST(VgCanvasTest, FallsBackToAnInstalledFontAndDrawsChineseText) {
   EXPECT_GT(DarkPixels(big, TvgRect::FromSize(20, 30, 80, 30)), 20) << big.ResolvedFamily("\xE9\xBB\x91\xE4\xBD\x93");
 }
 
+// A face without Chinese glyphs draws every Chinese character as the same empty box when it is
+// bold (GDI+ links no other font then): two different characters must come out different.
+TEST(VgCanvasTest, BoldChineseTextInALatinFaceDrawsItsCharacters) {
+  for (TvgFontStyle style : {vgFontBold, vgFontRegular}) {
+    TvgGdiPlusCanvas canvas(64, 32);
+    canvas.FillRect(TvgRect::FromSize(0, 0, 64, 32), 0, 0, TvgBrush::Solid(0xFFFFFFFF), 1);
+    TvgFont font;
+    font.Family = "Tahoma";
+    font.Size = 16;
+    font.Style = style;
+    const char* texts[] = {"\xE7\xB2\x98", "\xE8\xB4\xB4"};  // "粘", "贴"
+    for (int i = 0; i < 2; ++i)
+      canvas.FillText(TvgRect::FromSize(i * 32.0f, 0, 32, 32), texts[i], font, TvgBrush::Solid(0xFF000000),
+                      vgTextAlignCenter, vgTextAlignCenter, false, 1);
+    int ink[2] = {0, 0}, differing = 0;
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) {
+        const bool a = Red(canvas.Pixel(x, y)) < 128, b = Red(canvas.Pixel(x + 32, y)) < 128;
+        ink[0] += a;
+        ink[1] += b;
+        differing += a != b;
+      }
+    EXPECT_GT(ink[0], 20) << "style " << style;
+    EXPECT_GT(ink[1], 20) << "style " << style;
+    EXPECT_GT(differing, 20) << "style " << style << ": both characters drew the same shape";
+  }
+}
+
 TEST(VgCanvasTest, TilesBitmapBrushesFromTheBoxCorner) {
   auto tile = std::make_shared<TvgBitmap>(2, 2);
   tile->SetPixel(0, 0, 0xFFFF0000);

@@ -476,6 +476,60 @@ const FontFamily* TvgGdiPlusCanvas::Family(const std::string& AName) {
   return raw;
 }
 
+namespace {
+// Faces for Chinese text, in order of preference; the language file's Chinese needs one of them.
+const char* const kChineseFamilies[] = {"Microsoft YaHei", "SimSun", "WenQuanYi Micro Hei"};
+
+bool HasIdeographs(const std::wstring& AText) {
+  for (wchar_t c : AText)
+    if (c >= 0x2E80) return true;
+  return false;
+}
+
+// Whether the face of AFamily in AStyle has a glyph for every character of AText. Font linking
+// is not asked: a bold face gets no linked glyphs in every GDI+, which then draws boxes.
+bool FaceCovers(const std::wstring& AFamily, bool ABold, const std::wstring& AText) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  if (!dc) return true;
+  LOGFONTW lf{};
+  lf.lfHeight = -16;
+  lf.lfWeight = ABold ? FW_BOLD : FW_NORMAL;
+  lf.lfCharSet = DEFAULT_CHARSET;
+  lstrcpynW(lf.lfFaceName, AFamily.c_str(), LF_FACESIZE);
+  HFONT font = CreateFontIndirectW(&lf);
+  HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+  std::vector<WORD> glyphs(AText.size());
+  const bool ok = font && GetGlyphIndicesW(dc, AText.c_str(), static_cast<int>(AText.size()), glyphs.data(),
+                                           GGI_MARK_NONEXISTING_GLYPHS) != GDI_ERROR;
+  bool covers = !ok;
+  if (ok) {
+    covers = true;
+    for (size_t i = 0; i < AText.size(); ++i)
+      if (AText[i] >= 0x2E80 && glyphs[i] == 0xFFFF) covers = false;
+  }
+  if (old) SelectObject(dc, old);
+  if (font) DeleteObject(font);
+  DeleteDC(dc);
+  return covers;
+}
+}  // namespace
+
+const FontFamily* TvgGdiPlusCanvas::FamilyFor(const TvgFont& AFont, const std::wstring& AText) {
+  const FontFamily* family = Family(AFont.Family);
+  if (!HasIdeographs(AText) || !family) return family;
+  WCHAR name[LF_FACESIZE] = {};
+  if (family->GetFamilyName(name) != Ok) return family;
+  const bool bold = AFont.Style == vgFontBold || AFont.Style == vgFontBoldItalic;
+  if (FaceCovers(name, bold, AText)) return family;
+  for (const char* chinese : kChineseFamilies) {
+    const FontFamily* f = Family(chinese);
+    WCHAR got[LF_FACESIZE] = {};
+    // Family() answers with a stand-in when the face is missing: take only the face asked for.
+    if (f && f->GetFamilyName(got) == Ok && FaceCovers(got, bold, AText)) return f;
+  }
+  return family;
+}
+
 std::string TvgGdiPlusCanvas::ResolvedFamily(const std::string& AName) {
   if (!FGraphics) return {};
   const FontFamily* f = Family(AName);
@@ -519,11 +573,11 @@ void SetUpFormat(StringFormat& AFormat, TvgTextAlign AHorz, TvgTextAlign AVert, 
 TvgSize TvgGdiPlusCanvas::MeasureText(const std::string& AText, const TvgFont& AFont, float AMaxWidth,
                                       bool AWordWrap) {
   if (!FGraphics || AText.empty()) return {0, 0};
-  const FontFamily* family = Family(AFont.Family);
+  std::wstring text = os::Widen(AText);
+  const FontFamily* family = FamilyFor(AFont, text);
   Font font(family, std::max(AFont.Size, 1.0f), FontStyleOf(AFont), UnitPixel);
   StringFormat format;
   SetUpFormat(format, vgTextAlignNear, vgTextAlignNear, AWordWrap);
-  std::wstring text = os::Widen(AText);
   RectF layout(0, 0, AWordWrap && AMaxWidth > 0 ? AMaxWidth : 100000.0f, 100000.0f);
   RectF bounds;
   FGraphics->MeasureString(text.c_str(), static_cast<INT>(text.size()), &font, layout, &format, &bounds);
@@ -541,11 +595,11 @@ void TvgGdiPlusCanvas::FillText(const TvgRect& ARect, const std::string& AText, 
   // Text is laid out and clipped within its box.
   const TvgRect clip = ClipBox();
   if (!ARect.Intersects(clip)) return;
-  const FontFamily* family = Family(AFont.Family);
+  std::wstring text = os::Widen(AText);
+  const FontFamily* family = FamilyFor(AFont, text);
   Font font(family, std::max(AFont.Size, 1.0f), FontStyleOf(AFont), UnitPixel);
   StringFormat format;
   SetUpFormat(format, AHorz, AVert, AWordWrap);
-  std::wstring text = os::Widen(AText);
   // A text in one colour is laid out and smoothed by GDI+ once, as a coverage mask kept until
   // its text, font, box or alignment changes (a new language is a new text); each paint then
   // only blends the colour through it.

@@ -66,6 +66,9 @@ class TvgGdiPlusCanvas : public TvgCanvas {
   // The current clip within the surface.
   TvgRect ClipBox() const;
   const Gdiplus::FontFamily* Family(const std::string& AName);
+  // The family a text is laid out in: AFont's, or a Chinese face when the text has Chinese
+  // characters that AFont's face has no glyphs for.
+  const Gdiplus::FontFamily* FamilyFor(const TvgFont& AFont, const std::wstring& AText);
   // The DIB as the rasteriser's surface, with what GDI+ queued drawn first; empty without one.
   TvgSurface Surface();
   // Whether the rasteriser paints this brush (GDI+ paints the rest).
