@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "components/kxMenuEx.h"
+#include "configurator/MouseSettingMain.h"
 #include "configurator/MouseSettingMenuSkin.h"
 #include "fakes/FakeSceneHost.h"
 #include "platform/vg/vgCanvas.h"
@@ -49,13 +50,7 @@ struct TMenuStand {
     auto* root = Scene.CreateRoot<TvgBackground>();
     Target = root->Add<TvgButton>();
     Target->SetBounds(48, 25, 176, 28);
-    Menu.UseCustomMenuParams = true;
-    kovra::skin::SetFunctionMenuParameters(Menu.Parameters());
-    for (const char* c : {"Click", "Right Click", "Middle Click", "Backward", "Forward", "Single Key", "Combo Key",
-                          "Basic", "Advanced", "Media", "Wheel Up", "Wheel Down", "Disable"})
-      Menu.Items().Add()->Caption = c;
-    for (const char* c : {"Cut", "Copy", "Paste", "Select All", "Find", "New", "Print", "Save"})
-      Menu.Items().Items(7)->SubItems().Add()->Caption = c;
+    kovra::FillFunctionMenu(Menu);
     Host.Cursor = {300, 260};
   }
   TvgScene& Top() { return *Menu.Items().Popup()->PopupScene(); }

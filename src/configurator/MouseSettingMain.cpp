@@ -367,19 +367,22 @@ void TKovraMouseSetting::BuildScene() {
   LabelDefaultWaringBasePos->SetTextAlign(vgTextAlignCenter);
 }
 
-void TKovraMouseSetting::BuildFunctionMenu() {
-  using namespace vg;
-  kxMenuEx1->UseCustomMenuParams = true;
-  kxMenuEx1->FunctionItemIndex = 0;
-  skin::SetFunctionMenuParameters(kxMenuEx1->Parameters());
+void FillFunctionMenu(TkxMenuEx& AMenu) {
+  AMenu.UseCustomMenuParams = true;
+  AMenu.FunctionItemIndex = 0;
+  skin::SetFunctionMenuParameters(AMenu.Parameters());
   // Every collection follows the menu's own parameters; the IDs come from the item numbers.
-  kxMenuEx1->Items().UseParentParameter = true;
+  AMenu.Items().UseParentParameter = true;
   for (const TFunctionMenuItem& entry : FunctionMenuItems) {
-    TkxMenuItemEx* item = kxMenuEx1->Items().Add();
+    TkxMenuItemEx* item = AMenu.Items().Add();
     item->Caption = entry.Caption;
     item->SubItems().UseParentParameter = true;
     for (size_t i = 0; i < entry.SubItemCount; ++i) item->SubItems().Add()->Caption = entry.SubItems[i].Caption;
   }
+}
+
+void TKovraMouseSetting::BuildFunctionMenu() {
+  FillFunctionMenu(*kxMenuEx1);
   kxMenuEx1->OnItemsClick = [this](TkxMenuItemEx*, const std::string&, uint32_t AMenuItemID, void*, int32_t) {
     kxMenuEx1ItemsClick(AMenuItemID);
   };

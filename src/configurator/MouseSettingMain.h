@@ -84,6 +84,9 @@ struct TConfiguratorEnv {
   std::function<void(const TSYSTEMMOUSEPARAMS& AParams)> StartSpeedWorker;
 };
 
+// The function menu of the button page: its items with their IDs and its look, without handlers.
+void FillFunctionMenu(TkxMenuEx& AMenu);
+
 class TKovraMouseSetting : public vcl::TForm {
  public:
   TKovraMouseSetting(vcl::TComponent* AOwner, TConfiguratorEnv AEnv);
