@@ -14,8 +14,10 @@
 #include "platform/vg/vgScene.h"
 #include "platform/vg/vgShapes.h"
 #include "platform/vg/win32/vgSceneWindow.h"
+#include "WinInput.h"
 
 using namespace vg;
+using kovra::test::ClickScreen;
 
 namespace {
 
@@ -95,18 +97,6 @@ struct TKeyProbe {
 };
 TKeyProbe* GKeyProbe = nullptr;
 
-// A real click: the system's input queue, at a place on the screen.
-void ClickScreen(TvgPoint APoint) {
-  const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
-  INPUT in[3]{};
-  for (INPUT& i : in) i.type = INPUT_MOUSE;
-  in[0].mi.dx = static_cast<LONG>(std::lround(APoint.X * 65535.0 / (w - 1)));
-  in[0].mi.dy = static_cast<LONG>(std::lround(APoint.Y * 65535.0 / (h - 1)));
-  in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  in[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  in[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-  SendInput(3, in, sizeof(INPUT));
-}
 
 void CALLBACK KeyTimer(HWND, UINT, UINT_PTR, DWORD) {
   TKeyProbe& p = *GKeyProbe;
