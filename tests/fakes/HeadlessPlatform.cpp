@@ -4,6 +4,7 @@
 #include <mutex>
 #include <optional>
 
+#include "FakeClipboard.h"
 #include "FakeInput.h"
 #include "FakeLocales.h"
 #include "FakeRegistry.h"
@@ -121,6 +122,11 @@ FakeLocales& ShippedLocales() {
 
 }  // namespace
 
+TFakeClipboard& HeadlessClipboard() {
+  static TFakeClipboard* clipboard = new TFakeClipboard;
+  return *clipboard;
+}
+
 os::TPlatformServices HeadlessPlatformServices() {
   // Never destroyed: forms and components held by globals may still use them at exit.
   static FakeRegistry* registry = new FakeRegistry;
@@ -142,6 +148,7 @@ os::TPlatformServices HeadlessPlatformServices() {
   s.Cursors = cursors;
   s.Screen = screen;
   s.Dialogs = dialogs;
+  s.Clipboard = &HeadlessClipboard();
   s.Mutexes = mutexes;
   s.Libraries = nullptr;
   s.DeviceIo = deviceIo;

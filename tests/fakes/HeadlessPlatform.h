@@ -3,7 +3,8 @@
 // headless widget set's; the screen is one fixed work area (os::HeadlessWorkArea); message boxes
 // go to the debug output and answer Ok; named mutexes live in this process only; the locales are
 // the three languages the programs ship with, as on an English system; pointer styles, the hook
-// library and devices are absent; registry, input and shell are fakes that keep what they get.
+// library and devices are absent; registry, input, shell and clipboard are fakes that keep what
+// they get.
 // The native test program installs it at its start; a test replaces what it needs in a copy.
 #include "HeadlessWidgetSet.h"
 #include "platform/os/Services.h"

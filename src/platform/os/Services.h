@@ -5,6 +5,7 @@
 // timers, tray icons, menus and popups ask; the start-up helper (shared/win32/kxStartup.h) fills
 // the data module's, the forms' and the language component's environments from the same record.
 // Tests fill it from the fakes (fakes::HeadlessPlatformServices() in tests/fakes).
+#include "platform/os/Clipboard.h"
 #include "platform/os/Cursors.h"
 #include "platform/os/Device.h"
 #include "platform/os/Dialogs.h"
@@ -36,6 +37,8 @@ struct TPlatformServices {
   ICursors* Cursors = nullptr;
   IScreen* Screen = nullptr;
   IDialogs* Dialogs = nullptr;
+  // Text for copy, cut and paste; none: the text boxes copy and paste nothing.
+  IClipboard* Clipboard = nullptr;
   IMutexes* Mutexes = nullptr;
   // Loads the hook library; none: the programs run without hooks.
   ILibraryLoader* Libraries = nullptr;

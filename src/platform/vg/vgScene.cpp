@@ -571,6 +571,15 @@ void TvgScene::SetFocused(TvgVisualObject* AObject) {
   }
 }
 
+bool TvgScene::FocusedCaret(TvgRect& ARect) {
+  auto* input = dynamic_cast<TvgTextInput*>(FFocused);
+  if (!input || !FFocused->AbsoluteEnabled() || !FFocused->AbsoluteVisible()) return false;
+  Layout();
+  const TvgPoint origin = FFocused->AbsolutePosition();
+  ARect = input->CaretRect().Offset(origin.X, origin.Y);
+  return true;
+}
+
 void TvgScene::Capture(TvgVisualObject* AObject) {
   FCaptured = AObject;
   if (FHost) FHost->SetMouseCapture(AObject != nullptr);

@@ -47,6 +47,15 @@ class TvgSceneHost {
   virtual void TakeFocus() {}
 };
 
+// An object that takes typed text and shows a caret where it goes: the window puts the input
+// method's composition window there.
+class TvgTextInput {
+ public:
+  virtual ~TvgTextInput() = default;
+  // The caret's bar, in the object's local coordinates.
+  virtual TvgRect CaretRect() const = 0;
+};
+
 // Named style templates. A control clones the template named by its Resource (or its
 // class's default) and finds its parts in the copy by element name.
 class TvgResources : public vcl::TComponent {
@@ -140,6 +149,9 @@ class TvgScene : public vcl::TComponent {
   TvgVisualObject* Captured() const { return FCaptured; }
   TvgVisualObject* Focused() const { return FFocused; }
   void SetFocused(TvgVisualObject* AObject);
+  // The focused object's caret in scene coordinates, when it is a text input that is enabled
+  // and shown; false otherwise.
+  bool FocusedCaret(TvgRect& ARect);
   void Capture(TvgVisualObject* AObject);
   void ReleaseCapture();
 
