@@ -35,6 +35,9 @@ inline constexpr const char* DeviceArrivalTitle = "Kovra mouse connected";
 inline constexpr const char* ReloadFailedText =
     "The stored mouse settings could not be loaded; the previous settings stay in use.";
 inline constexpr const char* DeviceArrivalText = "Your mouse is ready. Double-click this icon to set up its buttons.";
+// What the monitor shows outside its form's components and scene: the balloon and the reload
+// error. The translator's tool offers them with the form's own texts.
+inline constexpr const char* MonitorMessageTexts[] = {DeviceArrivalTitle, DeviceArrivalText, ReloadFailedText};
 
 // What the monitor needs of the data module. The program hands in the data module; tests hand
 // in a record of their own.
@@ -123,6 +126,10 @@ class TKovraMonitorMainForm : public vcl::TForm {
   void ApplyMonitorLanguage();
   void StartOrActivateConfigurator();
   void ShutdownHooks();
+  // Builds the about box's scene and its window host, once. The tray program does without them
+  // until then: the drawing library, the fonts and the surfaces stay unloaded. The translator's
+  // tool builds it on a form it never shows, to see its texts.
+  void CreateAboutBox();
 
   bool SelfCanClose() const { return FSelfCanClose; }
   TMonitorEngine& Engine() { return *FEngine; }
@@ -133,9 +140,6 @@ class TKovraMonitorMainForm : public vcl::TForm {
   void WMLanguageChanged(vcl::TMessage& AMessage);
   void WMKeyMapping(vcl::TMessage& AMessage);
   void WMSysCommand(vcl::TMessage& AMessage);
-  // Builds the about box's scene and its window host, once. The tray program does without them
-  // until then: the drawing library, the fonts and the surfaces stay unloaded.
-  void CreateAboutBox();
   void Debug(const std::string& AText);
   // The program's error report (the application's), for what the user should hear of.
   void ReportError(const std::string& AText);
