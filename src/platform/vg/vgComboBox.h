@@ -35,16 +35,18 @@ class TvgComboListView : public TvgControl {
 
   void Realign() override;
   void Paint(TvgCanvas& ACanvas, const TvgRect& ARect, float AOpacity) override;
+  void MouseDown(TvgMouseButton AButton, TvgShiftState AShift, float AX, float AY) override;
   void MouseMove(TvgShiftState AShift, float AX, float AY) override;
   void MouseUp(TvgMouseButton AButton, TvgShiftState AShift, float AX, float AY) override;
   void MouseWheel(TvgShiftState AShift, int AWheelDelta, bool& AHandled) override;
-  void MouseLeave() override;
 
  protected:
   TvgComboListView(const TvgComboListView& AOther);
-  std::string DefaultStyleName() const override { return "combolistviewstyle"; }
+  // Draws itself: no style.
+  std::string DefaultStyleName() const override { return ""; }
 
  private:
+  friend class TvgStringComboBox;
   void UpdateBar();
   int FHotIndex = -1;
   int FTopIndex = 0;

@@ -128,6 +128,8 @@ class TvgStringGrid : public TvgControl {
 
  private:
   TvgVisualObject* Part(const char* AName) const;
+  // With rows and columns a cell is always selected (the first at the start).
+  void ClampSelection();
   float ContentWidth() const;
   float ContentHeight() const;
   // The cell area's size with the bars that the content needs.

@@ -8,17 +8,21 @@
 namespace vg {
 
 // Aligned to the bottom. Takes no input itself. Its look is "statusbarstyle" (a "background"
-// rectangle); a size grip is drawn in the bottom right corner only when asked for.
+// rectangle and a "sizegrip" element); the grip shows only when asked for.
 class TvgStatusBar : public TvgControl {
   VG_CLASS(TvgStatusBar, TvgControl)
   TvgStatusBar();
 
-  bool ShowSizeGrip = false;
-
-  void Paint(TvgCanvas& ACanvas, const TvgRect& ARect, float AOpacity) override;
+  bool ShowSizeGrip() const { return FShowSizeGrip; }
+  void SetShowSizeGrip(bool AShow);
 
  protected:
+  TvgStatusBar(const TvgStatusBar& AOther);
   std::string DefaultStyleName() const override { return "statusbarstyle"; }
+  void ApplyStyle() override;
+
+ private:
+  bool FShowSizeGrip = false;
 };
 
 void RegisterStatusBarStyle();
