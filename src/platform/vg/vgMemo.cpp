@@ -285,7 +285,9 @@ void TvgMemo::CaretMoved() {
   const float y = TextPadding + static_cast<float>(FCaret.Line) * lh;
   // Layout first: the bars that the new text needs take their room before the caret is put in view.
   if (TvgScene* scene = Scene()) scene->Layout();
-  ScrollInView(TvgRect{x - 1, y, x + 2, y + lh});
+  // At a line's start or on the first or last line the padding comes into view with it.
+  const bool last = FCaret.Line + 1 == FLines.size();
+  ScrollInView(TvgRect{FCaret.Column == 0 ? 0 : x - 1, FCaret.Line == 0 ? 0 : y, x + 2, y + lh + (last ? TextPadding : 0)});
   RestartBlink();
   Repaint();
 }
