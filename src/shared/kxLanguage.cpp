@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/os/Debug.h"
 #include "platform/os/Files.h"
+#include "platform/os/Text.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vg/vgObject.h"
 
@@ -191,6 +194,60 @@ void TkxLanguage::SetActiveLoadFromFile(bool AValue) {
   if (file.empty()) return;
   Resources.Clear();
   LoadFromFile(file);
+}
+
+namespace {
+
+std::filesystem::path FsPath(const std::string& APath) {
+#ifdef _WIN32
+  return std::filesystem::path(os::Widen(APath));
+#else
+  return std::filesystem::path(APath);
+#endif
+}
+
+class TDiskLanguageFileStore final : public ILanguageFileStore {
+ public:
+  bool Write(const std::string& APath, const std::vector<uint8_t>& AData) override {
+    return os::WriteWholeFile(APath, AData.data(), AData.size());
+  }
+  bool Replace(const std::string& AFrom, const std::string& ATo) override {
+    // A rename within one folder replaces the target in one step (on Windows the library
+    // moves with "replace existing").
+    std::error_code ec;
+    std::filesystem::rename(FsPath(AFrom), FsPath(ATo), ec);
+    return !ec;
+  }
+  void Remove(const std::string& APath) override {
+    std::error_code ec;
+    std::filesystem::remove(FsPath(APath), ec);
+  }
+};
+
+}  // namespace
+
+ILanguageFileStore& DiskLanguageFileStore() {
+  static TDiskLanguageFileStore store;
+  return store;
+}
+
+bool TkxLanguage::SaveLanguageFile(const std::string& AFileName, std::string& AError,
+                                   ILanguageFileStore* AStore) const {
+  ILanguageFileStore& store = AStore ? *AStore : DiskLanguageFileStore();
+  const std::string temp = AFileName + ".new";
+  if (!store.Write(temp, SaveToBytes())) {
+    store.Remove(temp);
+    AError = AFileName + " could not be written (" + temp + " could not be created or filled)";
+    os::DebugOutput("language: " + AError);
+    return false;
+  }
+  if (!store.Replace(temp, AFileName)) {
+    store.Remove(temp);
+    AError = AFileName + " could not be replaced (is it open in another program or read-only?)";
+    os::DebugOutput("language: " + AError);
+    return false;
+  }
+  return true;
 }
 
 void TkxLanguage::TranslateRegisteredForms(std::vector<std::string>& ATextList, bool ATranslate) {

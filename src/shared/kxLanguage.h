@@ -70,6 +70,19 @@ extern const char* const kxFixedTexts[10];
 
 inline constexpr const char* kxLanguageFileName = "kx.local";
 
+// Where a design-time save of a language file goes. A save writes a temporary file beside the
+// target and then puts it in the target's place, so a write that fails half-way leaves the old
+// file whole. The disk's is the default; tests put in one that fails.
+class ILanguageFileStore {
+ public:
+  virtual ~ILanguageFileStore() = default;
+  virtual bool Write(const std::string& APath, const std::vector<uint8_t>& AData) = 0;
+  // Moves AFrom over ATo, replacing it.
+  virtual bool Replace(const std::string& AFrom, const std::string& ATo) = 0;
+  virtual void Remove(const std::string& APath) = 0;
+};
+ILanguageFileStore& DiskLanguageFileStore();
+
 class TkxLanguage : public vg::TvgLang {
  public:
   explicit TkxLanguage(vcl::TComponent* AOwner = nullptr) : TkxLanguage(AOwner, TkxLanguageEnv{}) {}
@@ -109,6 +122,11 @@ class TkxLanguage : public vg::TvgLang {
   void TranslateComponent(vcl::TComponent* AComponent, std::vector<std::string>& ATextList,
                           const std::string& ABaseName, bool ATranslate);
   static std::string GetBaseName(const vcl::TComponent* AComponent);
+
+  // Writes the component in the language file layout to AFileName through a temporary file
+  // beside it. False with AError set when it could not: the old file is then as it was.
+  bool SaveLanguageFile(const std::string& AFileName, std::string& AError,
+                        ILanguageFileStore* AStore = nullptr) const;
 
   // Editor support, set by the translation editor and the design environment.
   static std::function<void(TkxLanguage&)> RunTranslationEditor;

@@ -1,0 +1,332 @@
+// The translation editor's operations over a language component, without its window.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "fakes/FakeLocales.h"
+#include "platform/os/Files.h"
+#include "platform/os/Types.h"
+#include "platform/vg/vgLang.h"
+#include "shared/LanguagetranslateModel.h"
+#include "shared/kxLanguage.h"
+
+namespace {
+
+using kovra::TkxLanguage;
+using kovra::TkxTranslationModel;
+using TResult = TkxTranslationModel::TResult;
+
+class TempFolder {
+ public:
+  TempFolder() {
+    static std::atomic<int> counter{0};
+    FPath = std::filesystem::temp_directory_path() /
+            ("kovra-editor-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::create_directories(FPath);
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(FPath, ec);
+  }
+  std::string File(const std::string& AName) const { return FPath.string() + os::PathDelim + AName; }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(FPath)) out.push_back(e.path().filename().string());
+    return out;
+  }
+
+ private:
+  std::filesystem::path FPath;
+};
+
+os::TLocaleEntry Locale(const char* AId, const char* AName, bool AShort = true) {
+  return {AId, AId, AName, AName, AShort};
+}
+
+// English, the two Chinese, German, and a locale the system gives no abbreviated country name.
+fakes::FakeLocales EditorLocales() {
+  fakes::FakeLocales f;
+  f.Entries = {Locale("0409", "English"), Locale("0804", "Chinese (Simplified)"),
+               Locale("0404", "Chinese (Traditional)"), Locale("0407", "German"),
+               Locale("0c00", "Custom", false)};
+  return f;
+}
+
+vg::TvgSortedStrings Table(std::initializer_list<const char*> ALines) {
+  vg::TvgSortedStrings t;
+  for (const char* l : ALines) t.Add(l);
+  return t;
+}
+
+class TranslationEditorTest : public ::testing::Test {
+ protected:
+  TranslationEditorTest() : Lang(nullptr, kovra::TkxLanguageEnv{&Locales, Temp.File(""), true}), Model(Lang) {
+    Model.ReadLocales(&Locales);
+  }
+
+  // "Apply" and "Cancel" in three languages; "0999" is a language this system does not know.
+  void FillThree(bool AWithUnknown = false) {
+    Lang.Original.SetText("Apply\r\nCancel\r\n");
+    Lang.Resources.AddLang("0409") = Table({"Apply=Apply", "Cancel=Cancel"});
+    if (AWithUnknown) Lang.Resources.AddLang("0999") = Table({"Apply=Anwenden-x", "Gone=Weg"});
+    Lang.Resources.AddLang("0804") = Table({"Apply=应用", "Cancel=取消"});
+    Lang.Resources.AddLang("0404") = Table({"Apply=套用"});
+    Model.Load();
+  }
+
+  // Saves, then reads the file into a fresh component.
+  std::unique_ptr<vg::TvgLang> SaveAndReload() {
+    std::string message;
+    EXPECT_TRUE(Model.SaveToLanguageFile(Temp.File("kx.local"), message)) << message;
+    auto back = std::make_unique<vg::TvgLang>();
+    EXPECT_TRUE(back->LoadFromFile(Temp.File("kx.local")));
+    return back;
+  }
+
+  std::vector<std::string> Captions() const {
+    std::vector<std::string> out;
+    for (int t = 0; t < Model.LanguageTabCount(); ++t) out.push_back(Model.Tab(static_cast<size_t>(t)).Caption);
+    return out;
+  }
+
+  fakes::FakeLocales Locales = EditorLocales();
+  TempFolder Temp;
+  TkxLanguage Lang;
+  TkxTranslationModel Model;
+};
+
+TEST_F(TranslationEditorTest, LoadMakesOneTabPerKnownLanguage) {
+  Lang.Original.SetText("Apply\r\nCancel\r\n");
+  Lang.Resources.AddLang("0804") = Table({"Apply=应用"});
+  Lang.Resources.AddLang("0999") = Table({"Apply=x"});   // unknown here
+  Lang.Resources.AddLang("0804") = Table({"Apply=重复"});  // listed twice
+  Lang.Resources.AddLang("0c00");                        // a locale without a short ID
+  Lang.Resources.AddLang("0404");
+  Model.Load();
+
+  EXPECT_EQ(Captions(), (std::vector<std::string>{"Chinese (Simplified)", "Chinese (Traditional)"}));
+  EXPECT_EQ(Model.Tab(0).ShortID, "0804");
+  EXPECT_EQ(Model.SelectedTab, 1);  // the last one made
+  // A text the table lacks shows the original text, as the programs would.
+  EXPECT_EQ(Model.Translation(0, 0), "应用");
+  EXPECT_EQ(Model.Translation(0, 1), "Cancel");
+  EXPECT_EQ(Model.Translation(1, 0), "Apply");
+  EXPECT_EQ(Model.Translation(0, 2), "");  // past the last text
+}
+
+TEST_F(TranslationEditorTest, AddLanguage) {
+  FillThree();
+  struct Case {
+    const char* Locale;
+    TResult Result;
+    std::vector<std::string> Captions;
+    int Selected;
+  };
+  const std::vector<std::string> three{"English", "Chinese (Simplified)", "Chinese (Traditional)"};
+  const Case cases[] = {
+      {"Chinese (Simplified)", TResult::Done, three, 1},  // already there: only selected
+      {"Custom", TResult::Refused, three, 1},             // no short ID: would be saved without a name
+      {"German", TResult::Done, {"English", "Chinese (Simplified)", "Chinese (Traditional)", "German"}, 3},
+      {"German", TResult::Done, {"English", "Chinese (Simplified)", "Chinese (Traditional)", "German"}, 3},
+  };
+  for (const Case& c : cases) {
+    int index = -1;
+    for (size_t i = 0; i < Model.Locales().size(); ++i)
+      if (Model.Locales()[i].Name == c.Locale) index = static_cast<int>(i);
+    std::string message;
+    EXPECT_EQ(Model.AddLanguage(index, &message), c.Result) << c.Locale;
+    EXPECT_EQ(message.empty(), c.Result != TResult::Refused) << c.Locale;
+    EXPECT_EQ(Captions(), c.Captions) << c.Locale;
+    EXPECT_EQ(Model.SelectedTab, c.Selected) << c.Locale;
+  }
+  EXPECT_EQ(Model.AddLanguage(-1), TResult::Nothing);
+  // A new language starts empty and enters Resources only with the save.
+  EXPECT_EQ(Model.Translation(3, 0), "");
+  EXPECT_EQ(Lang.Resources.IndexOf("0407"), -1);
+  Model.SetTranslation(3, 0, "Anwenden");
+  const auto back = SaveAndReload();
+  ASSERT_EQ(back->Resources.Count(), 4u);
+  EXPECT_EQ(back->Resources.Name(3), "0407");
+  EXPECT_EQ(back->Resources.Table(3).Lines(), (std::vector<std::string>{"Apply=Anwenden"}));
+}
+
+TEST_F(TranslationEditorTest, DeleteLanguageSelectsTheTabBefore) {
+  struct Case {
+    int Delete;
+    std::vector<std::string> Left;
+    int Selected;
+  };
+  const Case cases[] = {
+      {0, {"0804", "0404"}, 0},  // the first: the new first
+      {2, {"0409", "0804"}, 1},
+      {1, {"0409", "0404"}, 0},
+      {5, {"0409", "0804", "0404"}, 2},  // no such tab: nothing
+  };
+  for (const Case& c : cases) {
+    Lang.Resources.Clear();
+    FillThree();
+    Model.DeleteLanguage(c.Delete);
+    std::vector<std::string> ids, names;
+    for (int t = 0; t < Model.LanguageTabCount(); ++t) ids.push_back(Model.Tab(static_cast<size_t>(t)).ShortID);
+    for (size_t i = 0; i < Lang.Resources.Count(); ++i) names.push_back(Lang.Resources.Name(i));
+    EXPECT_EQ(ids, c.Left) << c.Delete;
+    EXPECT_EQ(names, c.Left) << c.Delete;
+    EXPECT_EQ(Model.SelectedTab, c.Selected) << c.Delete;
+  }
+  Model.DeleteLanguage(0);
+  Model.DeleteLanguage(0);
+  Model.DeleteLanguage(0);
+  EXPECT_EQ(Model.SelectedTab, -1);
+  EXPECT_EQ(Model.DeleteLanguage(0), TResult::Nothing);
+}
+
+// Original is sorted: a new text lands among the others. Every translation must stay beside
+// its own text through the add, a later delete, the save and a reload.
+TEST_F(TranslationEditorTest, TranslationsStayWithTheirTextsThroughAddsAndDeletes) {
+  Lang.Original.SetText("Apply\r\nCancel\r\nExit\r\nOK\r\n");
+  Lang.Resources.AddLang("0804") = Table({"Apply=应用", "Cancel=取消", "Exit=退出", "OK=确定"});
+  Lang.Resources.AddLang("0404") = Table({"Apply=套用", "Exit=結束"});
+  Model.Load();
+  Model.SetTranslation(1, 3, "確定");  // an edit not yet saved
+
+  EXPECT_EQ(Model.AddConstText("Copy"), TResult::Done);  // sorts between Cancel and Exit
+  EXPECT_EQ(Model.AddConstText("Copy"), TResult::Nothing);
+  EXPECT_EQ(Model.AddConstText(""), TResult::Nothing);
+  EXPECT_EQ(Model.AddConstText("a=b"), TResult::Refused);  // cannot be a key
+  EXPECT_EQ(Model.OriginalText(2), "Copy");
+  EXPECT_EQ(Model.Translation(0, 2), "Copy");  // no translation yet: the text itself
+  Model.SetTranslation(0, 2, "复制");
+  EXPECT_EQ(Model.Translation(0, 3), "退出");
+  EXPECT_EQ(Model.Translation(1, 4), "確定");
+
+  EXPECT_EQ(Model.DeleteItem(0, 1), TResult::Done);  // Cancel
+  EXPECT_EQ(Model.DeleteItem(0, 9), TResult::Nothing);
+  EXPECT_EQ(Model.DeleteItem(-1, 0), TResult::Nothing);
+  EXPECT_EQ(Model.OriginalText(1), "Copy");
+  EXPECT_EQ(Model.Translation(0, 1), "复制");
+
+  const auto back = SaveAndReload();
+  EXPECT_EQ(back->Original.Lines(), (std::vector<std::string>{"Apply", "Copy", "Exit", "OK"}));
+  EXPECT_EQ(back->Resources.Table(0).Lines(),
+            (std::vector<std::string>{"Apply=应用", "Copy=复制", "Exit=退出", "OK=确定"}));
+  EXPECT_EQ(back->Resources.Table(1).Lines(),
+            (std::vector<std::string>{"Apply=套用", "Copy=Copy", "Exit=結束", "OK=確定"}));
+}
+
+// After a delete the tabs and Resources no longer line up by position: the text list of a tab
+// must read and write that tab's own language.
+TEST_F(TranslationEditorTest, TextListGoesToTheTabsOwnLanguage) {
+  FillThree(true);  // Resources: 0409, 0999, 0804, 0404; tabs: 0409, 0804, 0404
+  Model.DeleteLanguage(0);
+  const int simplified = Model.IndexOfShortID("0804");
+  ASSERT_EQ(simplified, 0);
+  EXPECT_EQ(Model.GetTextList(simplified), "Apply=应用\r\nCancel=取消\r\n");
+
+  EXPECT_EQ(Model.SetTextList(simplified, "Apply=应用程序\r\nCancel=取消\r\n"), TResult::Done);
+  EXPECT_EQ(Lang.Resources.Table(static_cast<size_t>(Lang.Resources.IndexOf("0804"))).Value("Apply"), "应用程序");
+  EXPECT_EQ(Lang.Resources.Table(static_cast<size_t>(Lang.Resources.IndexOf("0999"))).Value("Apply"), "Anwenden-x");
+  EXPECT_EQ(Lang.Resources.Table(static_cast<size_t>(Lang.Resources.IndexOf("0404"))).Value("Apply"), "套用");
+  EXPECT_EQ(Model.Translation(0, 0), "应用程序");
+  EXPECT_EQ(Model.Translation(1, 0), "套用");
+
+  // A language added since the last save has no table yet; its list still reaches its tab.
+  Model.AddLanguage(3);  // German
+  const int german = Model.IndexOfShortID("0407");
+  EXPECT_EQ(Model.GetTextList(german), "");
+  Model.SetTextList(german, "Apply=Anwenden\n");
+  EXPECT_EQ(Model.Translation(static_cast<size_t>(german), 0), "Anwenden");
+  EXPECT_EQ(Model.SetTextList(7, "x=y"), TResult::Nothing);
+}
+
+TEST_F(TranslationEditorTest, SaveKeepsUnknownLanguagesAndWritesTabsInOrder) {
+  FillThree(true);
+  Model.SetTranslation(2, 1, "");  // Traditional: Cancel cleared
+  const auto back = SaveAndReload();
+  ASSERT_EQ(back->Resources.Count(), 4u);
+  const char* const ids[] = {"0409", "0999", "0804", "0404"};
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(back->Resources.Name(i), ids[i]);
+  // The unknown language as it was read, with a line for a text no longer listed.
+  EXPECT_EQ(back->Resources.Table(1).Lines(), (std::vector<std::string>{"Apply=Anwenden-x", "Gone=Weg"}));
+  // Only rows with a translation are written.
+  EXPECT_EQ(back->Resources.Table(3).Lines(), (std::vector<std::string>{"Apply=套用"}));
+  // A language listed twice is written once.
+  Lang.Resources.AddLang("0804") = Table({"Apply=x"});
+  Model.Load();
+  EXPECT_EQ(SaveAndReload()->Resources.Count(), 4u);
+}
+
+TEST_F(TranslationEditorTest, PagingWithElevenTabs) {
+  Locales.Entries.clear();
+  for (int i = 0; i < 11; ++i) {
+    char id[5];
+    std::snprintf(id, sizeof id, "%04X", 0x401 + i);
+    Locales.Entries.push_back(Locale(id, id));
+    Lang.Resources.AddLang(id);
+  }
+  Model.ReadLocales(&Locales);
+  Model.Load();
+  ASSERT_EQ(Model.LanguageTabCount(), 11);
+  EXPECT_FALSE(Model.PrevPage());
+  EXPECT_EQ(Model.FirstVisibleTab(), 0);
+  for (int i = 1; i <= 3; ++i) {
+    EXPECT_TRUE(Model.NextPage());
+    EXPECT_EQ(Model.FirstVisibleTab(), i);
+  }
+  EXPECT_FALSE(Model.NextPage());
+  EXPECT_EQ(Model.FirstVisibleTab(), 3);
+  std::string shown;
+  for (size_t t = 0; t < 11; ++t) shown += Model.TabVisible(t) ? '1' : '0';
+  EXPECT_EQ(shown, "00011111111");
+  // Deleting a tab keeps the window full.
+  Model.DeleteLanguage(10);
+  EXPECT_EQ(Model.FirstVisibleTab(), 2);
+  EXPECT_TRUE(Model.PrevPage());
+  EXPECT_EQ(Model.FirstVisibleTab(), 1);
+}
+
+// A store that fails at one step and remembers what it was asked.
+class FailingStore final : public kovra::ILanguageFileStore {
+ public:
+  explicit FailingStore(bool AFailWrite) : FFailWrite(AFailWrite) {}
+  bool Write(const std::string& APath, const std::vector<uint8_t>& AData) override {
+    Written = APath;
+    if (FFailWrite) {
+      kovra::DiskLanguageFileStore().Write(APath, {AData.begin(), AData.begin() + AData.size() / 2});
+      return false;
+    }
+    return kovra::DiskLanguageFileStore().Write(APath, AData);
+  }
+  bool Replace(const std::string&, const std::string&) override { return false; }
+  void Remove(const std::string& APath) override { kovra::DiskLanguageFileStore().Remove(APath); }
+  std::string Written;
+
+ private:
+  bool FFailWrite;
+};
+
+TEST_F(TranslationEditorTest, AFailedSaveKeepsTheOldFileAndSaysSo) {
+  FillThree();
+  SaveAndReload();
+  const auto before = os::ReadWholeFile(Temp.File("kx.local"));
+  ASSERT_TRUE(before);
+  Model.SetTranslation(1, 0, "新的");
+  for (const bool failWrite : {true, false}) {
+    FailingStore store(failWrite);
+    std::string message;
+    EXPECT_FALSE(Model.SaveToLanguageFile(Temp.File("kx.local"), message, &store));
+    EXPECT_NE(message.find("kx.local"), std::string::npos) << message;
+    EXPECT_NE(store.Written, Temp.File("kx.local"));  // never written in place
+    EXPECT_EQ(os::ReadWholeFile(Temp.File("kx.local")), before);
+    EXPECT_EQ(Temp.Names(), (std::vector<std::string>{"kx.local"}));  // no leftovers
+  }
+  // The real store replaces the old file.
+  EXPECT_EQ(SaveAndReload()->Resources.Table(1).Value("Apply"), "新的");
+  EXPECT_EQ(Temp.Names(), (std::vector<std::string>{"kx.local"}));
+}
+
+}  // namespace
