@@ -245,7 +245,8 @@ void TkxLanguageDesignForm::BuildScene() {
   TabControl1->SetBounds(0, 35, EditorClientWidth, 433);
   TabControl1->SetAlign(vaClient);
   TabControl1->OnChange = [this](TvgObject*) {
-    if (FModel) FModel->SelectedTab = TabControl1->TabIndex();
+    // While tabs come and go the control picks a tab of its own; the editor's choice follows.
+    if (FModel && !FUpdatingTabs) FModel->SelectedTab = SelectedTab();
   };
 
   PopupTextList = TabControl1->Add<TvgPopup>();
@@ -320,6 +321,8 @@ void TkxLanguageDesignForm::LoadLanguageAndCreateTranslateTabList(TkxLanguage& A
 }
 
 void TkxLanguageDesignForm::RebuildTabs() {
+  const int selected = FModel->SelectedTab;
+  FUpdatingTabs = true;
   for (TTabView& v : FTabs) {
     std::unique_ptr<vg::TvgObject> gone = TabControl1->RemoveObject(v.Item);
     if (vgScene1) vgScene1->ForgetObjects(gone.get());
@@ -327,7 +330,8 @@ void TkxLanguageDesignForm::RebuildTabs() {
   FTabs.clear();
   for (int t = 0; t < FModel->LanguageTabCount(); ++t) AddTabView(static_cast<size_t>(t), 0);
   ApplyPaging();
-  SelectTab(FModel->SelectedTab);
+  FUpdatingTabs = false;
+  SelectTab(selected);
 }
 
 void TkxLanguageDesignForm::AddTabView(size_t ATab, float ATabWidth) {
@@ -424,11 +428,14 @@ void TkxLanguageDesignForm::BtnAddLanguageClick() {
                 "entry of the same language."));
     return;
   }
+  const int selected = FModel->SelectedTab;
   if (FModel->LanguageTabCount() > before) {
+    FUpdatingTabs = true;
     AddTabView(static_cast<size_t>(FModel->LanguageTabCount() - 1), NewTabWidth);
     ApplyPaging();
+    FUpdatingTabs = false;
   }
-  SelectTab(FModel->SelectedTab);
+  SelectTab(selected);
 }
 
 void TkxLanguageDesignForm::BtnDeletClick() {
@@ -436,13 +443,16 @@ void TkxLanguageDesignForm::BtnDeletClick() {
   StoreGridEdits();
   const int tab = SelectedTab();
   if (FModel->DeleteLanguage(tab) != TkxTranslationModel::TResult::Done) return;
+  const int selected = FModel->SelectedTab;
   TTabView v = FTabs[static_cast<size_t>(tab)];
+  FUpdatingTabs = true;
   FTabs.erase(FTabs.begin() + tab);
   std::unique_ptr<vg::TvgObject> gone = TabControl1->RemoveObject(v.Item);
   vgScene1->ForgetObjects(gone.get());
   gone.reset();
   ApplyPaging();
-  SelectTab(FModel->SelectedTab);
+  FUpdatingTabs = false;
+  SelectTab(selected);
 }
 
 void TkxLanguageDesignForm::BtnPrevPageMouseUp() {
@@ -483,6 +493,7 @@ void TkxLanguageDesignForm::SpeedButton2Click() {
   FTextListTab = tab;
   MemoTextList->SetText(FModel->GetTextList(tab));
   if (Interactive) {
+    PopupTextList->ModalResult = vg::mrNone;
     PopupTextList->ShowModal();
     FTextListTab = -1;
   }
@@ -492,8 +503,8 @@ void TkxLanguageDesignForm::BtnSaveTextListClick() {
   const int tab = FTextListTab >= 0 ? FTextListTab : SelectedTab();
   if (FModel && FModel->SetTextList(tab, MemoTextList->Text()) == TkxTranslationModel::TResult::Done)
     FillGrid(static_cast<size_t>(tab));
+  // Ends the popup's modal loop; the popup closes itself.
   PopupTextList->ModalResult = vg::mrOk;
-  if (PopupTextList->IsOpen()) PopupTextList->SetIsOpen(false);
 }
 
 void TkxLanguageDesignForm::sbtnsavelanguagetofileClick() {

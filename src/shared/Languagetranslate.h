@@ -131,6 +131,7 @@ class TkxLanguageDesignForm : public vcl::TForm {
   std::unique_ptr<vg::TvgSceneHost> FSceneHost;
   std::unique_ptr<TkxTranslationModel> FModel;
   int FTextListTab = -1;
+  bool FUpdatingTabs = false;
   std::string FEditorLanguage;
   std::string FLastMessage;
   struct TTabView;

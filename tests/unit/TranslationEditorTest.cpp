@@ -9,9 +9,18 @@
 #include <unistd.h>
 
 #include "fakes/FakeLocales.h"
+#include "fakes/FakeSceneHost.h"
 #include "platform/os/Files.h"
 #include "platform/os/Types.h"
+#include "platform/vg/vgComboBox.h"
+#include "platform/vg/vgGrid.h"
 #include "platform/vg/vgLang.h"
+#include "platform/vg/vgMemo.h"
+#include "platform/vg/vgPopup.h"
+#include "platform/vg/vgTabControl.h"
+#include "platform/vg/vgTextBox.h"
+#include "platform/vg/vgToolBar.h"
+#include "shared/Languagetranslate.h"
 #include "shared/LanguagetranslateModel.h"
 #include "shared/kxLanguage.h"
 
@@ -327,6 +336,206 @@ TEST_F(TranslationEditorTest, AFailedSaveKeepsTheOldFileAndSaysSo) {
   // The real store replaces the old file.
   EXPECT_EQ(SaveAndReload()->Resources.Table(1).Value("Apply"), "新的");
   EXPECT_EQ(Temp.Names(), (std::vector<std::string>{"kx.local"}));
+}
+
+// ---- the editor's window ----------------------------------------------------------------------
+
+// A form of the program being edited, with its own language component.
+class TProgramForm : public vcl::TComponent {
+ public:
+  std::string ClassName() const override { return "TProgramForm"; }
+  bool IsForm() const override { return true; }
+};
+
+class TranslationEditorFormTest : public ::testing::Test {
+ protected:
+  TranslationEditorFormTest() {
+    Program = std::make_unique<TkxLanguage>(&ProgramForm, kovra::TkxLanguageEnv{&Locales, Temp.File(""), false});
+    Program->Original.SetText("Apply\r\nCancel\r\nOK\r\n");
+    Program->Resources.AddLang("0409");
+    // The program's own table also lists an editor text: the editor must not show it.
+    Program->Resources.AddLang("0804") = Table({"Apply=应用", "Cancel=取消", "Add Language=WRONG"});
+    Program->Resources.AddLang("0404") = Table({"Apply=套用"});
+  }
+  void TearDown() override { vg::ActivateLangTable(nullptr); }
+
+  kovra::TTranslationEditorEnv Env() { return {&Locales, Temp.File(""), Files, ""}; }
+
+  // The editor over the program's component, in a fake window, laid out.
+  vcl::TFormPtr<kovra::TkxLanguageDesignForm> Open() {
+    auto form = vcl::MakeForm<kovra::TkxLanguageDesignForm>(nullptr, Env());
+    auto host = std::make_unique<fakes::TFakeSceneHost>(form->Scene());
+    Host = host.get();
+    form->UseSceneHost(std::move(host));
+    form->LoadLanguageAndCreateTranslateTabList(*Program);
+    form->Scene()->Layout();
+    return form;
+  }
+  static std::string Shown(vg::TvgTextControl* AControl) {
+    return AControl->TextObject() ? AControl->TextObject()->DisplayText() : std::string("(no text object)");
+  }
+  static void Click(kovra::TkxLanguageDesignForm& AForm, vg::TvgVisualObject* AObject) {
+    AForm.Scene()->Layout();
+    fakes::ClickAt(*AForm.Scene(), AObject);
+  }
+
+  fakes::FakeLocales Locales = EditorLocales();
+  TempFolder Temp;
+  TProgramForm ProgramForm;
+  std::unique_ptr<TkxLanguage> Program;
+  kovra::ILanguageFileStore* Files = nullptr;
+  fakes::TFakeSceneHost* Host = nullptr;
+};
+
+TEST_F(TranslationEditorFormTest, OpensOverThreeLanguagesAndLeavesTheProgramAlone) {
+  Program->SetLang("0804");
+  const vg::TvgSortedStrings* active = vg::ActiveLangTable();
+  const kovra::TLocaleTable* ids = kovra::LangIDTable.get();
+  const size_t idCount = ids->Count();
+  const auto registry = kovra::FormRegistry;
+  const int32_t parents = kovra::kxParentFormCount;
+  {
+    auto form = Open();
+    EXPECT_EQ(form->Caption(), "语言翻译  VELMORA INC.");  // the program's language
+    EXPECT_EQ(form->Bounds().Width, 930);
+    EXPECT_EQ(form->Bounds().Height, 508);
+    ASSERT_EQ(form->TabControl1->TabCount(), 3);
+    const char* const names[] = {"English", "Chinese (Simplified)", "Chinese (Traditional)"};
+    const char* const ids3[] = {"0409", "0804", "0404"};
+    for (size_t t = 0; t < 3; ++t) {
+      EXPECT_EQ(form->TabItem(t)->Text(), names[t]);
+      vg::TvgStringGrid* grid = form->Grid(t);
+      EXPECT_EQ(grid->Hint, ids3[t]);
+      EXPECT_EQ(grid->RowCount(), 3 + 100);
+      EXPECT_TRUE(grid->Column(0).ReadOnly);
+      EXPECT_FALSE(grid->Column(1).ReadOnly);
+      for (int r = 0; r < 3; ++r) EXPECT_EQ(grid->Cells(0, r), Program->Original[static_cast<size_t>(r)]);
+    }
+    EXPECT_EQ(form->Grid(1)->Cells(1, 0), "应用");
+    EXPECT_EQ(form->Grid(2)->Cells(1, 1), "Cancel");
+    EXPECT_EQ(form->TabControl1->TabIndex(), 2);
+    EXPECT_EQ(form->LangCombo->Count(), static_cast<int>(Locales.Entries.size()));
+
+    // Its texts come from its own table, never from the program's active one.
+    EXPECT_EQ(Shown(form->BtnAddLanguage), "添加语言");
+    form->SetEditorLanguage("0409");
+    form->Scene()->Layout();
+    EXPECT_EQ(Shown(form->BtnAddLanguage), "Add Language");
+    EXPECT_EQ(form->Caption(), "Language Translate  VELMORA INC.");
+    form->SetEditorLanguage("0404");
+    EXPECT_EQ(form->SpeedButton2->Text(), "取得/設定文字清單");
+
+    EXPECT_EQ(vg::ActiveLangTable(), active);
+    EXPECT_EQ(kovra::FormRegistry, registry);
+  }
+  EXPECT_EQ(vg::ActiveLangTable(), active);
+  EXPECT_EQ(kovra::FormRegistry, registry);
+  EXPECT_EQ(kovra::kxParentFormCount, parents);
+  EXPECT_EQ(kovra::LangIDTable.get(), ids);
+  EXPECT_EQ(kovra::LangIDTable->Count(), idCount);
+  EXPECT_EQ(Program->Lang(), "0804");
+}
+
+// The buttons, the grid and the text list as a developer uses them, then the save.
+TEST_F(TranslationEditorFormTest, EditingThroughTheWindowAndSaving) {
+  auto form = Open();
+  form->SetEditorLanguage("0409");
+
+  form->LangCombo->SetItemIndex(3);  // German
+  Click(*form, form->BtnAddLanguage);
+  ASSERT_EQ(form->TabControl1->TabCount(), 4);
+  EXPECT_EQ(form->TabControl1->TabIndex(), 3);
+  EXPECT_EQ(form->TabItem(3)->TabWidth(), 150);
+
+  form->LangCombo->SetItemIndex(4);  // no short ID
+  Click(*form, form->BtnAddLanguage);
+  EXPECT_NE(form->LastMessage().find("short ID"), std::string::npos);
+  EXPECT_EQ(form->TabControl1->TabCount(), 4);
+
+  // A text sorted into the middle: every grid shows it in its place, German's edit stays on OK.
+  vg::TvgStringGrid* german = form->Grid(3);
+  german->SelectCell(1, 2);
+  ASSERT_TRUE(german->BeginEdit("Okay"));
+  german->EndEdit(true);
+  form->TBConstText->SetText("Copy");
+  Click(*form, form->BTNADDConstText);
+  for (size_t t = 0; t < 4; ++t) {
+    EXPECT_EQ(form->Grid(t)->Cells(0, 2), "Copy") << t;
+    EXPECT_EQ(form->Grid(t)->Cells(0, 3), "OK") << t;
+  }
+  EXPECT_EQ(german->Cells(1, 3), "Okay");
+  EXPECT_EQ(form->Grid(1)->Cells(1, 0), "应用");
+
+  // Delete Cancel (row 1) from the list.
+  form->TabControl1->SetTabIndex(1);
+  form->Grid(1)->SelectCell(0, 1);
+  Click(*form, form->BTNDELCONSTTEXT);
+  EXPECT_EQ(form->Grid(1)->Cells(0, 1), "Copy");
+  EXPECT_EQ(form->Grid(1)->Cells(0, 3), "");
+
+  // The text list of Simplified Chinese, edited in its popup and saved.
+  *Host->ModalAction = [&](vg::TvgScene& AScene) {
+    form->MemoTextList->SetText("Apply=应用程序\r\nCopy=复制\r\n");
+    AScene.Layout();
+    fakes::ClickAt(AScene, form->BtnSaveTextList);
+  };
+  Click(*form, form->SpeedButton2);
+  EXPECT_FALSE(form->PopupTextList->IsOpen());
+  EXPECT_EQ(form->Grid(1)->Cells(1, 0), "应用程序");
+  EXPECT_EQ(form->Grid(1)->Cells(1, 1), "复制");
+  EXPECT_EQ(form->Grid(1)->Cells(1, 2), "OK");
+  *Host->ModalAction = nullptr;
+
+  Click(*form, form->sbtnsavelanguagetofile);
+  EXPECT_EQ(form->ModalResult, vcl::mrOk);
+  vg::TvgLang back;
+  ASSERT_TRUE(back.LoadFromFile(Temp.File("kx.local")));
+  ASSERT_EQ(back.Resources.Count(), 4u);
+  EXPECT_EQ(back.Original.Lines(), (std::vector<std::string>{"Apply", "Copy", "OK"}));
+  EXPECT_EQ(back.Resources.Table(1).Lines(), (std::vector<std::string>{"Apply=应用程序", "Copy=复制", "OK=OK"}));
+  EXPECT_EQ(back.Resources.Table(3).Lines(), (std::vector<std::string>{"OK=Okay"}));
+}
+
+TEST_F(TranslationEditorFormTest, AFailedSaveKeepsTheEditorOpenWithAMessage) {
+  FailingStore store(false);
+  Files = &store;
+  auto form = Open();
+  form->SetEditorLanguage("0409");
+  Click(*form, form->sbtnsavelanguagetofile);
+  EXPECT_EQ(form->ModalResult, vcl::mrNone);
+  EXPECT_NE(form->LastMessage().find("not saved"), std::string::npos) << form->LastMessage();
+  EXPECT_FALSE(os::FileExists(Temp.File("kx.local")));
+}
+
+TEST_F(TranslationEditorFormTest, PagingButtonsShowEightTabsAtATime) {
+  Locales.Entries.clear();
+  Program->Resources.Clear();
+  for (int i = 0; i < 11; ++i) {
+    char id[5];
+    std::snprintf(id, sizeof id, "%04X", 0x401 + i);
+    Locales.Entries.push_back(Locale(id, id));
+    Program->Resources.AddLang(id);
+  }
+  auto form = Open();
+  auto shown = [&] {
+    std::string s;
+    for (size_t t = 0; t < 11; ++t) s += form->TabItem(t)->Visible() ? '1' : '0';
+    return s;
+  };
+  EXPECT_EQ(shown(), "11111111000");
+  Click(*form, form->BtnPrevPage);
+  EXPECT_EQ(shown(), "11111111000");
+  for (int i = 0; i < 4; ++i) Click(*form, form->BtnNextPage);
+  EXPECT_EQ(form->Model()->FirstVisibleTab(), 3);
+  EXPECT_EQ(shown(), "00011111111");
+  Click(*form, form->BtnPrevPage);
+  EXPECT_EQ(shown(), "00111111110");
+  // Deleting the selected tab selects the one before it.
+  form->TabControl1->SetTabIndex(5);
+  Click(*form, form->BtnDelet);
+  EXPECT_EQ(form->TabControl1->TabCount(), 10);
+  EXPECT_EQ(form->TabControl1->TabIndex(), 4);
+  EXPECT_EQ(Program->Resources.IndexOf("0406"), -1);
 }
 
 }  // namespace
