@@ -352,7 +352,9 @@ TEST_F(GridTest, EditingCommitsOnReturnOrLeavingAndCancelsOnEscape) {
   EXPECT_TRUE(editor->IsFocused());
   EXPECT_EQ(editor->Text(), "译文 2");
   EXPECT_EQ(editor->AbsoluteRect().Left, CellCentre(1, 2).X - 220);
-  editor->SetText("新的");
+  editor->SetText("新");
+  editor->SetCaretPosition(1);
+  Type(U'的');
   Key(kReturn);
   EXPECT_FALSE(Grid->EditorMode());
   EXPECT_EQ(Grid->Cells(1, 2), "新的");
@@ -380,15 +382,22 @@ TEST_F(GridTest, EditingCommitsOnReturnOrLeavingAndCancelsOnEscape) {
   // Typing over a cell starts an edit with what was typed.
   Type(U'x');
   ASSERT_TRUE(Grid->EditorMode());
-  EXPECT_EQ(Grid->Editor()->Text(), "x");
+  Type(U'y');
+  EXPECT_EQ(Grid->Editor()->Text(), "xy");
   Key(kDown);
-  EXPECT_EQ(Grid->Cells(1, 7), "x");
+  EXPECT_EQ(Grid->Cells(1, 7), "xy");
   EXPECT_EQ(Grid->Row(), 8);
-  EXPECT_EQ(Events, (std::vector<std::string>{"set 1,2=新的", "done 1,2", "set 1,5=five", "done 1,5", "set 1,7=x",
+  EXPECT_EQ(Events, (std::vector<std::string>{"set 1,2=新的", "done 1,2", "set 1,5=five", "done 1,5", "set 1,7=xy",
                                               "done 1,7"}));
 }
 
 TEST_F(GridTest, ReadOnlyCellsRefuseEveryWayOfEditing) {
+  // A double click on the header edits nothing, not even the editable cell selected.
+  Grid->SelectCell(1, 3);
+  const TvgPoint header{10 + 600, 10 + 10};
+  Scene.MouseDown(mbLeft, ssLeft | ssDouble, header.X, header.Y);
+  Scene.MouseUp(mbLeft, 0, header.X, header.Y);
+  EXPECT_FALSE(Grid->EditorMode());
   ClickIn(Scene, CellCentre(0, 3));
   const TvgPoint c = CellCentre(0, 3);
   Scene.MouseDown(mbLeft, ssLeft | ssDouble, c.X, c.Y);

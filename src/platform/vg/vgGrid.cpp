@@ -425,6 +425,8 @@ bool TvgStringGrid::BeginEdit(const std::string& AInitialText) {
   box->ReadOnly = false;
   box->SetFont(Font);
   box->SetText(AInitialText);
+  // Typing goes on after what is there (after the character that started the edit).
+  box->SetCaretPosition(Utf8Length(AInitialText));
   FEditing = true;
   FEditCol = FCol;
   FEditRow = FRow;
@@ -498,12 +500,14 @@ void TvgStringGrid::MouseDown(TvgMouseButton AButton, TvgShiftState AShift, floa
   TvgControl::MouseDown(AButton, AShift, AX, AY);
   if (AButton != mbLeft) return;
   int col = -1, row = -1;
-  if (CellAt(AX, AY, col, row)) SelectCell(col, row);
+  FPressOnCell = CellAt(AX, AY, col, row);
+  if (FPressOnCell) SelectCell(col, row);
 }
 
 void TvgStringGrid::DblClick() {
   TvgControl::DblClick();
-  BeginEdit();
+  // A double click on the header or below the last row edits nothing.
+  if (FPressOnCell) BeginEdit();
 }
 
 void TvgStringGrid::MouseWheel(TvgShiftState AShift, int AWheelDelta, bool& AHandled) {

@@ -151,6 +151,7 @@ class TvgStringGrid : public TvgControl {
   int FEditCol = -1;
   int FEditRow = -1;
   bool FEnding = false;
+  bool FPressOnCell = false;
 };
 
 void RegisterGridStyle();
