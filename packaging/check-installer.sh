@@ -42,6 +42,19 @@ for arch in x64 x86; do
   7z x -y -o"$work/extract-$arch" "$setup" >"$work/extract-$arch.log" 2>&1 || die "7z cannot open $setup"
   diff -r -x '$PLUGINSDIR' -x '[NSIS].nsi' -x 'uninstall.exe' "$stage" "$work/extract-$arch" >"$work/diff-$arch.txt" ||
     die "the $arch installer does not carry the staged folder as it is: $(head -5 "$work/diff-$arch.txt")"
+  # The data files the programs read from their folder: each pointer style's cursor and picture,
+  # and the double-click test movie. Each is in the folder and on the uninstaller's list.
+  data_files=()
+  for src in "$here"/../data/cursors/pointers/*.txt; do
+    n=$(basename "$src" .txt)
+    data_files+=("images/cursors/$n.cur" "images/cursors/png/$n.png")
+  done
+  # The movie is required when the build beside the packages made one.
+  [ -f "$bindir/images/DBTest.swf" ] && data_files+=(images/DBTest.swf)
+  for f in "${data_files[@]}"; do
+    [ -s "$stage/$f" ] || die "the $arch folder lacks $f"
+    grep -qxF "Delete \"\$INSTDIR\\${f//\//\\}\"" "$pkg/stage-$arch/files.nsh" || die "the $arch uninstaller does not remove $f"
+  done
   mapfile -t ours < <(find "$stage" -type f \( -iname '*.exe' -o -iname '*.dll' \) | sort)
   python3 "$here/check_binaries.py" --arch "$arch" --version "$version" "$setup" "${ours[@]}" ||
     die "a $arch binary lacks what it must carry"
@@ -144,6 +157,9 @@ EOF
 install_silently
 diff -r -x uninstall.exe "$stage" "$inst" >"$work/installed.diff" || e2e_fail "installed files differ: $(head -5 "$work/installed.diff")"
 [ -f "$inst/uninstall.exe" ] || e2e_fail "no uninstaller"
+for f in "${data_files[@]}"; do
+  [ -s "$inst/$f" ] || e2e_fail "not installed: $f"
+done
 run_value=$(reg query "$run_key" /v KovraMonitorEx)
 grep -qiF 'AppData\Local\Programs\Kovra\KovraMonitorEx.exe' <<<"$run_value" || e2e_fail "no logon entry: $run_value"
 [ -f "$shortcut" ] || e2e_fail "no Start menu shortcut"
@@ -161,7 +177,7 @@ e2e_tool wait-window TKovraMouseSetting 30000 >/dev/null || e2e_fail "the config
 e2e_shot installed-configurator
 e2e_tool post-to TKovraMouseSetting 7036 >/dev/null
 e2e_tool wait-gone TKovraMouseSetting 10000 >/dev/null || e2e_fail "the configurator did not close"
-say "silent install: files, logon entry, shortcut, one monitor, the configurator from the shortcut"
+say "silent install: files (${#data_files[@]} data files among them), logon entry, shortcut, one monitor, the configurator from the shortcut"
 
 # ---- over an installed copy, with a stored profile: Shift on the back button
 e2e_tool button 4 single 160 0 >/dev/null || e2e_fail "profile not written"
