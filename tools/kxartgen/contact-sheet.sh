@@ -24,7 +24,10 @@ for n in "${names[@]}"; do
   args+=(-label "$i  $n" "$tile")
   i=$((i + 1))
 done
-montage -font DejaVu-Sans -pointsize 10 -fill '#C9CED6' -background '#1C1F24' "${args[@]}" \
+# The labels' face when the machine has it; ImageMagick's own otherwise.
+font=()
+fc-list 2>/dev/null | grep -q 'DejaVuSans\.ttf' && font=(-font DejaVu-Sans)
+montage "${font[@]}" -pointsize 10 -fill '#C9CED6' -background '#1C1F24' "${args[@]}" \
   -tile 6x -geometry 112x56+4+6 -depth 8 "$tmp/sheet.png"
 convert "$tmp/sheet.png" -bordercolor '#1C1F24' -border 8 -strip "$out"
 echo "contact-sheet: $out"
