@@ -25,7 +25,9 @@ TvgFlashPlayer::TvgFlashPlayer(const TvgFlashPlayer& AOther)
       FDisplay(AOther.FDisplay),
       FFrame(AOther.FFrame),
       FLoop(AOther.FLoop),
-      FPause(AOther.FPause) {}
+      FPause(AOther.FPause),
+      FPicture(AOther.FPicture),
+      FPictureValid(AOther.FPictureValid) {}
 
 TvgFlashPlayer::~TvgFlashPlayer() = default;
 
@@ -40,6 +42,8 @@ void TvgFlashPlayer::SetMovie(const std::string& AFileName) {
     if (auto movie = LoadSwfFile(AFileName)) FMovie = std::make_shared<const TvgSwfMovie>(std::move(*movie));
   }
   if (FMovie) ApplySwfFrame(*FMovie, 0, FDisplay);
+  FPictureValid = false;
+  FPicture = {};
   Repaint();
 }
 
@@ -55,13 +59,14 @@ uint32_t TvgFlashPlayer::FrameInterval() const {
 void TvgFlashPlayer::GotoFrame(size_t AFrame) {
   if (!FMovie) return;
   AFrame = std::min(AFrame, FMovie->Frames.size() - 1);
-  if (AFrame < FFrame || FDisplay.empty()) {
+  if (AFrame < FFrame) {
     // The changes only go forward: going back builds the list again from the first frame.
     FDisplay.clear();
     FFrame = 0;
     ApplySwfFrame(*FMovie, 0, FDisplay);
   }
   while (FFrame < AFrame) ApplySwfFrame(*FMovie, ++FFrame, FDisplay);
+  FPictureValid = false;
   Repaint();
 }
 
@@ -116,8 +121,16 @@ void TvgFlashPlayer::Tick() {
 
 void TvgFlashPlayer::Paint(TvgCanvas& ACanvas, const TvgRect& ARect, float AOpacity) {
   if (!FMovie || ARect.IsEmpty()) return;
+  const int w = static_cast<int>(std::ceil(ARect.Width())), h = static_cast<int>(std::ceil(ARect.Height()));
+  if (!FPictureValid || FPicture.Width() != w || FPicture.Height() != h) {
+    FPicture.SetSize(w, h);
+    RenderSwfFrame(FPicture, *FMovie, FDisplay);
+    FPictureValid = true;
+  }
+  if (FPicture.IsEmpty()) return;
   ACanvas.PushClip(ARect);
-  PaintSwfFrame(ACanvas, *FMovie, FDisplay, ARect, AOpacity);
+  const TvgRect source{0, 0, static_cast<float>(w), static_cast<float>(h)};
+  ACanvas.DrawBitmap(FPicture, source, TvgRect::FromSize(ARect.Left, ARect.Top, source.Right, source.Bottom), AOpacity);
   ACanvas.PopClip();
 }
 

@@ -50,6 +50,8 @@ class TvgFlashPlayer : public TvgVisualObject {
   // Milliseconds between two frames at the movie's rate.
   uint32_t FrameInterval() const;
   const TvgSwfDisplayList& DisplayList() const { return FDisplay; }
+  // The frame shown, as last drawn (empty before the first paint or without a movie).
+  const TvgBitmap& FramePicture() const { return FPicture; }
 
   void Paint(TvgCanvas& ACanvas, const TvgRect& ARect, float AOpacity) override;
 
@@ -69,6 +71,9 @@ class TvgFlashPlayer : public TvgVisualObject {
   bool FPause = false;
   bool FPlaying = false;
   std::unique_ptr<vcl::TTimer> FTimer;
+  // The frame drawn at the box's size, kept until the frame or the size changes.
+  TvgBitmap FPicture;
+  bool FPictureValid = false;
 };
 
 }  // namespace vg

@@ -8,6 +8,7 @@
 
 #include "platform/os/Files.h"
 #include "platform/vg/vgCanvas.h"
+#include "platform/vg/vgRaster.h"
 
 namespace vg {
 
@@ -846,13 +847,74 @@ void ApplySwfFrame(const TvgSwfMovie& AMovie, size_t AFrame, TvgSwfDisplayList& 
 
 namespace {
 
-// A round dot: the joins and ends of a line.
-void Dot(std::vector<TvgPoint>& APoints, TvgPoint C, float R) {
-  constexpr int Sides = 12;
-  APoints.clear();
+// A round dot: the ends of an open line.
+void Dot(TvgCanvas& ACanvas, TvgPoint C, float R, const TvgBrush& ABrush, float AOpacity) {
+  constexpr int Sides = 16;
+  std::vector<TvgPoint> pts;
   for (int i = 0; i < Sides; ++i) {
     const float a = static_cast<float>(i) * 6.2831853f / Sides;
-    APoints.push_back({C.X + R * std::cos(a), C.Y + R * std::sin(a)});
+    pts.push_back({C.X + R * std::cos(a), C.Y + R * std::sin(a)});
+  }
+  ACanvas.FillPolygon(pts, ABrush, AOpacity);
+}
+
+// A line AHalf either side of a run of points, as one area with mitred joins, so a translucent
+// line is as even as an opaque one (pieces that overlapped would show darker at each join).
+// A closed run is a band: its outer and inner edges, filled even-odd.
+void StrokeRun(TvgCanvas& ACanvas, std::vector<TvgPoint> P, float AHalf, const TvgBrush& ABrush, float AOpacity) {
+  P.erase(std::unique(P.begin(), P.end(),
+                      [](TvgPoint A, TvgPoint B) { return std::fabs(A.X - B.X) < 1e-4f && std::fabs(A.Y - B.Y) < 1e-4f; }),
+          P.end());
+  if (P.size() < 2) {
+    if (!P.empty()) Dot(ACanvas, P[0], AHalf, ABrush, AOpacity);
+    return;
+  }
+  const bool closed = P.size() > 3 && std::fabs(P.front().X - P.back().X) < 1e-4f &&
+                      std::fabs(P.front().Y - P.back().Y) < 1e-4f;
+  if (closed) P.pop_back();
+  const size_t n = P.size();
+  // The unit normal of the segment from point i to the next.
+  std::vector<TvgPoint> normal(n);
+  for (size_t i = 0; i < n; ++i) {
+    const TvgPoint a = P[i], b = P[(i + 1) % n];
+    const float len = std::hypot(b.X - a.X, b.Y - a.Y);
+    normal[i] = len > 0 ? TvgPoint{-(b.Y - a.Y) / len, (b.X - a.X) / len} : TvgPoint{0, 0};
+  }
+  std::vector<TvgPoint> offset(n);
+  for (size_t i = 0; i < n; ++i) {
+    const bool end = !closed && (i == 0 || i + 1 == n);
+    if (end) {
+      const TvgPoint m = normal[i == 0 ? 0 : n - 2];
+      offset[i] = {m.X * AHalf, m.Y * AHalf};
+      continue;
+    }
+    const TvgPoint a = normal[(i + n - 1) % n], b = normal[i];
+    TvgPoint m{a.X + b.X, a.Y + b.Y};
+    const float len = std::hypot(m.X, m.Y);
+    if (len < 1e-3f) {
+      offset[i] = {b.X * AHalf, b.Y * AHalf};
+      continue;
+    }
+    m = {m.X / len, m.Y / len};
+    // Mitres longer than twice the half width are cut to it.
+    const float reach = AHalf / std::max(0.5f, m.X * b.X + m.Y * b.Y);
+    offset[i] = {m.X * reach, m.Y * reach};
+  }
+  std::vector<TvgPoint> outline;
+  outline.reserve(2 * n + 3);
+  for (size_t i = 0; i < n; ++i) outline.push_back({P[i].X + offset[i].X, P[i].Y + offset[i].Y});
+  if (closed) {
+    outline.push_back(outline.front());
+    for (size_t i = 0; i < n; ++i) outline.push_back({P[i].X - offset[i].X, P[i].Y - offset[i].Y});
+    outline.push_back({P[0].X - offset[0].X, P[0].Y - offset[0].Y});
+    outline.push_back(outline.front());
+  } else {
+    for (size_t i = n; i-- > 0;) outline.push_back({P[i].X - offset[i].X, P[i].Y - offset[i].Y});
+  }
+  ACanvas.FillPolygon(outline, ABrush, AOpacity);
+  if (!closed) {
+    Dot(ACanvas, P.front(), AHalf, ABrush, AOpacity);
+    Dot(ACanvas, P.back(), AHalf, ABrush, AOpacity);
   }
 }
 
@@ -890,24 +952,42 @@ void PaintSwfFrame(TvgCanvas& ACanvas, const TvgSwfMovie& AMovie, const TvgSwfDi
       const TvgBrush brush = TvgBrush::Solid(color);
       const float half = std::max(1.0f, stroke.Width * scale) / 2;
       for (const auto& run : stroke.Runs) {
-        TvgPoint prev = map(run.front());
-        Dot(pts, prev, half);
-        ACanvas.FillPolygon(pts, brush, AOpacity);
-        for (size_t i = 1; i < run.size(); ++i) {
-          const TvgPoint p = map(run[i]);
-          const float dx = p.X - prev.X, dy = p.Y - prev.Y, len = std::hypot(dx, dy);
-          if (len > 0) {
-            const float nx = -dy / len * half, ny = dx / len * half;
-            pts = {{prev.X + nx, prev.Y + ny}, {p.X + nx, p.Y + ny}, {p.X - nx, p.Y - ny}, {prev.X - nx, prev.Y - ny}};
-            ACanvas.FillPolygon(pts, brush, AOpacity);
-            Dot(pts, p, half);
-            ACanvas.FillPolygon(pts, brush, AOpacity);
-          }
-          prev = p;
-        }
+        pts.clear();
+        for (TvgPoint p : run) pts.push_back(map(p));
+        StrokeRun(ACanvas, pts, half, brush, AOpacity);
       }
     }
   }
+}
+
+namespace {
+
+// Paints the shapes of a frame straight onto a picture.
+class TRasterCanvas : public TvgNullCanvas {
+ public:
+  explicit TRasterCanvas(TvgBitmap& ATarget)
+      : FSurface(TvgSurface::Of(ATarget)),
+        FClip{0, 0, static_cast<float>(ATarget.Width()), static_cast<float>(ATarget.Height())} {}
+  void FillRect(const TvgRect& ARect, float ARX, float ARY, const TvgBrush& ABrush, float AOpacity) override {
+    FRaster.FillBox(FSurface, FClip, ARect, ARX, ARY, true, ABrush, ARect, AOpacity);
+  }
+  void FillPolygon(const std::vector<TvgPoint>& APoints, const TvgBrush& ABrush, float AOpacity) override {
+    FRaster.FillPolygon(FSurface, FClip, APoints, ABrush, AOpacity);
+  }
+
+ private:
+  TvgSurface FSurface;
+  TvgRect FClip;
+  TvgRaster FRaster;
+};
+
+}  // namespace
+
+void RenderSwfFrame(TvgBitmap& ATarget, const TvgSwfMovie& AMovie, const TvgSwfDisplayList& AList) {
+  if (ATarget.IsEmpty()) return;
+  TRasterCanvas canvas(ATarget);
+  PaintSwfFrame(canvas, AMovie, AList,
+                {0, 0, static_cast<float>(ATarget.Width()), static_cast<float>(ATarget.Height())}, 1);
 }
 
 }  // namespace vg

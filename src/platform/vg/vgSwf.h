@@ -120,5 +120,8 @@ void ApplySwfFrame(const TvgSwfMovie& AMovie, size_t AFrame, TvgSwfDisplayList& 
 // background first when the movie has one.
 void PaintSwfFrame(TvgCanvas& ACanvas, const TvgSwfMovie& AMovie, const TvgSwfDisplayList& AList,
                    const TvgRect& ADest, float AOpacity);
+// The same onto a picture with the kit's rasteriser, the stage stretched over all of it: what
+// the player shows, so a frame costs one picture on any canvas and is drawn alike everywhere.
+void RenderSwfFrame(TvgBitmap& ATarget, const TvgSwfMovie& AMovie, const TvgSwfDisplayList& AList);
 
 }  // namespace vg
