@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/vcl/WidgetSet.h"
 #include "platform/vg/vgPopup.h"
 #include "platform/vg/vgScene.h"
 
@@ -218,6 +219,68 @@ void TvgBitmapStateButton::Paint(TvgCanvas& ACanvas, const TvgRect& ARect, float
   const TvgBitmap& b = CurrentBitmap();
   if (b.IsEmpty()) return;
   ACanvas.DrawBitmap(b, {0, 0, static_cast<float>(b.Width()), static_cast<float>(b.Height())}, ARect, AOpacity);
+}
+
+TvgBitmapStateButton::TvgBitmapStateButton(const TvgBitmapStateButton& AOther)
+    : TvgButton(AOther),
+      RepeatClick(AOther.RepeatClick),
+      RepeatDelay(AOther.RepeatDelay),
+      RepeatInterval(AOther.RepeatInterval),
+      Bitmap(AOther.Bitmap),
+      BitmapHot(AOther.BitmapHot),
+      BitmapDown(AOther.BitmapDown) {}
+
+TvgBitmapStateButton::~TvgBitmapStateButton() { StopRepeat(); }
+
+void TvgBitmapStateButton::MouseDown(TvgMouseButton AButton, TvgShiftState AShift, float AX, float AY) {
+  TvgButton::MouseDown(AButton, AShift, AX, AY);
+  if (AButton != mbLeft || !RepeatClick) return;
+  FClickedOnPress = true;
+  StartRepeat(RepeatDelay);
+  // Last: the handler may take the button away.
+  Click();
+}
+
+void TvgBitmapStateButton::MouseUp(TvgMouseButton AButton, TvgShiftState AShift, float AX, float AY) {
+  if (AButton == mbLeft) {
+    StopRepeat();
+    // Forget the pending press, so the release shows the button up again without a click.
+    if (FClickedOnPress) TvgVisualObject::CancelMode();
+    FClickedOnPress = false;
+  }
+  TvgButton::MouseUp(AButton, AShift, AX, AY);
+}
+
+void TvgBitmapStateButton::CancelMode() {
+  StopRepeat();
+  FClickedOnPress = false;
+  TvgButton::CancelMode();
+}
+
+void TvgBitmapStateButton::StartRepeat(uint32_t AInterval) {
+  StopRepeat();
+  FRepeatTimer = vcl::WidgetSet().StartTimer(std::max<uint32_t>(AInterval, 1), [this, AInterval] {
+    // After the first wait the repeats come faster.
+    if (AInterval != RepeatInterval) StartRepeat(RepeatInterval);
+    RepeatTick();
+  });
+}
+
+void TvgBitmapStateButton::StopRepeat() {
+  if (FRepeatTimer) vcl::WidgetSet().StopTimer(FRepeatTimer);
+  FRepeatTimer = 0;
+}
+
+void TvgBitmapStateButton::RepeatTick() {
+  // Held means the scene still routes the pointer here: a release, a lost capture, the button
+  // hidden or disabled all end the capture.
+  TvgScene* scene = Scene();
+  if (!scene || scene->Captured() != this || !IsPressing() || !AbsoluteEnabled() || !AbsoluteVisible()) {
+    // The scene forgot the press without telling the button: it ends here.
+    CancelMode();
+    return;
+  }
+  if (IsMouseOver()) Click();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -135,6 +135,14 @@ enum TvgButtonState { vgStateNormal, vgStateHot, vgStateDown };
 class TvgBitmapStateButton : public TvgButton {
   VG_CLASS(TvgBitmapStateButton, TvgButton)
   TvgBitmapStateButton() = default;
+  ~TvgBitmapStateButton() override;
+
+  // The click comes on the press and repeats while the button is held: first after
+  // RepeatDelay, then every RepeatInterval milliseconds, as long as the pointer stays on the
+  // button (it pauses while the pointer is off it). The release adds no click of its own.
+  bool RepeatClick = false;
+  uint32_t RepeatDelay = 500;
+  uint32_t RepeatInterval = 100;
 
   TvgBitmap Bitmap;
   TvgBitmap BitmapHot;
@@ -144,9 +152,21 @@ class TvgBitmapStateButton : public TvgButton {
   const TvgBitmap& CurrentBitmap() const;
 
   void Paint(TvgCanvas& ACanvas, const TvgRect& ARect, float AOpacity) override;
+  void MouseDown(TvgMouseButton AButton, TvgShiftState AShift, float AX, float AY) override;
+  void MouseUp(TvgMouseButton AButton, TvgShiftState AShift, float AX, float AY) override;
+  void CancelMode() override;
 
  protected:
+  TvgBitmapStateButton(const TvgBitmapStateButton& AOther);
   std::string DefaultStyleName() const override { return "bitmapstatebuttonstyle"; }
+
+ private:
+  void StartRepeat(uint32_t AInterval);
+  void StopRepeat();
+  void RepeatTick();
+  uintptr_t FRepeatTimer = 0;
+  // The press already clicked: the release that ends it does not click again.
+  bool FClickedOnPress = false;
 };
 
 class TvgPopupBox : public TvgTextControl {

@@ -58,6 +58,8 @@ TvgObject* TvgObject::InsertObject(size_t AIndex, std::unique_ptr<TvgObject> AOb
   if (TvgScene* scene = Scene()) {
     scene->NeedStyleLookup();
     if (TvgVisualObject* v = raw->AsVisual()) v->Repaint();
+    // An effect (a selection mark moved onto a picture) draws around its parent.
+    else if (TvgVisualObject* owner = AsVisual(); owner && dynamic_cast<TvgEffect*>(raw)) owner->Repaint();
   }
   return raw;
 }
@@ -67,6 +69,8 @@ std::unique_ptr<TvgObject> TvgObject::RemoveObject(TvgObject* AObject) {
   if (it == FChildren.end()) return nullptr;
   if (TvgScene* scene = Scene()) {
     if (TvgVisualObject* v = AObject->AsVisual()) v->Repaint();
+    // Still a child here, so the parent's repaint covers what the effect drew.
+    else if (TvgVisualObject* owner = AsVisual(); owner && dynamic_cast<TvgEffect*>(AObject)) owner->Repaint();
     scene->ForgetObjects(AObject);
   }
   std::unique_ptr<TvgObject> result = std::move(*it);

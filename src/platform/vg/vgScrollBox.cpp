@@ -153,6 +153,9 @@ TvgSize TvgScrollBox::ViewportSize() const {
 
 void TvgScrollBox::Realign() {
   TvgControl::Realign();
+  // Aligned content (pages stacked at the top) takes its places first: the range follows
+  // them, not where they stood before.
+  if (TvgVisualObject* content = Content()) content->Realign();
   UpdateBars();
 }
 
