@@ -15,6 +15,7 @@ TPlatformServices Win32OsServices() {
   s.Cursors = &Win32Cursors();
   s.Screen = &Win32Screen();
   s.Dialogs = &Win32Dialogs();
+  s.Clipboard = &Win32Clipboard();
   s.Mutexes = &Win32Mutexes();
   s.Libraries = &Win32LibraryLoader();
   s.DeviceIo = &Win32DeviceIo();

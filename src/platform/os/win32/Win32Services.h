@@ -2,6 +2,7 @@
 // The Win32 implementations of the platform interfaces, one process-wide instance each. A
 // program takes them all at once from vcl::Win32PlatformServices(); the Windows tests of one
 // implementation take it from here.
+#include "platform/os/Clipboard.h"
 #include "platform/os/Cursors.h"
 #include "platform/os/Dialogs.h"
 #include "platform/os/Input.h"
@@ -24,6 +25,7 @@ ILocales& Win32Locales();
 ICursors& Win32Cursors();
 IScreen& Win32Screen();
 IDialogs& Win32Dialogs();
+IClipboard& Win32Clipboard();
 IMutexes& Win32Mutexes();
 
 // Every Win32 service of this layer; the widget set is the framework's to add.

@@ -1,5 +1,6 @@
 #include "platform/vg/win32/vgSceneWindow.h"
 
+#include <imm.h>
 #include <windowsx.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <set>
 
 #include "platform/os/Text.h"
+#include "platform/vg/vgTextBox.h"
 
 namespace vg {
 
@@ -339,6 +341,48 @@ void TvgSceneWindow::TakeFocus() {
   SetFocus(FHandle);
 }
 
+void TvgSceneWindow::TypeCodePoint(char32_t ACodePoint) {
+  uint16_t key = 0;
+  char32_t ch = ACodePoint;
+  FScene.KeyDown(key, ch, KeyShift());
+}
+
+void TvgSceneWindow::PlaceComposition() {
+  TvgRect caret;
+  if (!FHandle || !FScene.FocusedCaret(caret)) return;
+  HIMC context = ImmGetContext(FHandle);
+  if (!context) return;
+  COMPOSITIONFORM composition{};
+  composition.dwStyle = CFS_POINT;
+  composition.ptCurrentPos = {static_cast<LONG>(std::lround(caret.Left)), static_cast<LONG>(std::lround(caret.Top))};
+  ImmSetCompositionWindow(context, &composition);
+  // The candidate list opens below the caret rather than over the line typed in.
+  CANDIDATEFORM candidate{};
+  candidate.dwIndex = 0;
+  candidate.dwStyle = CFS_CANDIDATEPOS;
+  candidate.ptCurrentPos = {composition.ptCurrentPos.x, static_cast<LONG>(std::lround(caret.Bottom))};
+  ImmSetCandidateWindow(context, &candidate);
+  ImmReleaseContext(FHandle, context);
+}
+
+bool TvgSceneWindow::CompositionResult(LPARAM AFlags) {
+  if (!(AFlags & GCS_RESULTSTR) || !FHandle) return false;
+  HIMC context = ImmGetContext(FHandle);
+  if (!context) return false;
+  std::wstring text;
+  const LONG bytes = ImmGetCompositionStringW(context, GCS_RESULTSTR, nullptr, 0);
+  if (bytes > 0) {
+    text.resize(static_cast<size_t>(bytes) / sizeof(wchar_t));
+    ImmGetCompositionStringW(context, GCS_RESULTSTR, text.data(), static_cast<DWORD>(bytes));
+  }
+  ImmReleaseContext(FHandle, context);
+  // Taken as typed, one whole character at a time.
+  const std::u16string utf16(text.begin(), text.end());
+  const std::string utf8 = os::Utf16ToUtf8(utf16);
+  for (size_t i = 0, n = Utf8Length(utf8); i < n; ++i) TypeCodePoint(Utf8At(utf8, i));
+  return true;
+}
+
 LRESULT TvgSceneWindow::HandleMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam) {
   // What passing on needs is read first: the scene's part may detach this object, or end it.
   const HWND handle = FHandle;
@@ -442,11 +486,36 @@ bool TvgSceneWindow::SceneMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam,
       break;
     }
     case WM_CHAR: {
-      uint16_t key = 0;
-      char32_t ch = static_cast<char32_t>(AWParam);
-      FScene.KeyDown(key, ch, KeyShift());
+      // UTF-16 units: a character beyond the basic plane comes in two messages.
+      const auto unit = static_cast<wchar_t>(AWParam);
+      if (unit >= 0xD800 && unit < 0xDC00) {
+        FHighSurrogate = unit;
+        return true;
+      }
+      if (unit >= 0xDC00 && unit < 0xE000) {
+        const wchar_t high = FHighSurrogate;
+        FHighSurrogate = 0;
+        // A second half without its first is no character.
+        if (high) TypeCodePoint(0x10000 + ((static_cast<char32_t>(high) - 0xD800) << 10) + (unit - 0xDC00));
+        return true;
+      }
+      FHighSurrogate = 0;
+      TypeCodePoint(unit);
       return true;
     }
+    case WM_IME_STARTCOMPOSITION:
+      PlaceComposition();
+      break;
+    case WM_IME_COMPOSITION:
+      PlaceComposition();
+      if (CompositionResult(ALParam)) {
+        // The rest of the message (the composition still going on) is the system's to show.
+        const LPARAM rest = ALParam & ~static_cast<LPARAM>(GCS_RESULTSTR | GCS_RESULTCLAUSE | GCS_RESULTREADSTR |
+                                                          GCS_RESULTREADCLAUSE);
+        if (rest) DefWindowProcW(FHandle, AMessage, AWParam, rest);
+        return true;
+      }
+      break;
     case WM_MOUSEACTIVATE:
       // A popup leaves the keyboard where it was, unless it is one that takes it.
       if (FPopup && !FTakesFocus) {

@@ -101,6 +101,11 @@ class TvgSceneWindow : public TvgSceneHost {
   void PaintClient();
   void ClientResized(int AWidth, int AHeight);
   void Detach();
+  // Typed text goes to the scene one code point at a time, as characters without a key.
+  void TypeCodePoint(char32_t ACodePoint);
+  // Puts the input method's composition and candidate windows at the focused caret.
+  void PlaceComposition();
+  bool CompositionResult(LPARAM AFlags);
 
   TvgScene& FScene;
   TvgGdiPlusCanvas FCanvas;
@@ -111,6 +116,8 @@ class TvgSceneWindow : public TvgSceneHost {
   bool FPopup = false;
   bool FClientPaint = false;
   bool FTakesFocus = false;
+  // The first half of a character beyond the basic plane, waiting for its second WM_CHAR.
+  wchar_t FHighSurrogate = 0;
   WNDPROC FOriginalProc = nullptr;
   vcl::TForm* FForm = nullptr;
   int FFormHook = 0;
