@@ -2,6 +2,8 @@
 #include <memory>
 
 #include "configurator/MouseSettingMain.h"
+#include "configurator/win32/Win32SystemMouse.h"
+#include "device/kxThread.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vg/win32/vgSceneWindow.h"
 #include "shared/win32/kxStartup.h"
@@ -18,9 +20,14 @@ int main() {
   env.Shell = start.Services().Shell;
   env.Folder = start.Folder();
   env.Language = start.LanguageEnv();
+  env.SystemMouse = &Win32SystemMouse();
   env.CreateSceneHost = [](vg::TvgScene& AScene, vcl::TForm& AForm) -> std::unique_ptr<vg::TvgSceneHost> {
     return std::make_unique<vg::TvgSceneWindow>(AScene, reinterpret_cast<HWND>(AForm.Handle()));
   };
   vcl::Application.CreateForm<TKovraMouseSetting>(std::move(env));
-  return start.Run();
+  const int result = start.Run();
+  // A worker started by the last Apply may still be handing the speeds to the system: the
+  // settings would be lost with the process.
+  TkxThread::WaitForRuns(SpeedWorkerGraceMs);
+  return result;
 }

@@ -3,6 +3,7 @@
 // title-bar buttons, the language box, the button list and the two settings groups. It brings
 // the monitor forward (or starts it) and tells it of language changes.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -10,12 +11,18 @@
 
 #include "components/kxCommandSetting.h"
 #include "components/kxMenuEx.h"
+#include "platform/os/Event.h"
 #include "platform/os/Shell.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vg/vgControls.h"
+#include "platform/vg/vgExpander.h"
+#include "platform/vg/vgFlashPlayer.h"
 #include "platform/vg/vgPopup.h"
 #include "platform/vg/vgScene.h"
+#include "platform/vg/vgScrollBox.h"
 #include "platform/vg/vgShapes.h"
+#include "platform/vg/vgTrackBar.h"
 #include "shared/DMUnit.h"
 #include "shared/kxLanguage.h"
 #include "shared/kxPrograms.h"
@@ -58,12 +65,55 @@ std::string FunctionMenuCaption(int AFunctionIndex);
 // row of DeviceFunctionTable); false when the index has no position or the position no row.
 bool DeviceFunctionOf(int AFunctionIndex, int32_t& ACode);
 
-// What Apply hands to the system.
+// What Apply hands to the system. The worker gets a byte copy of it, so it holds no owner:
+// the event it names lives as long as the worker's own holder of it (TkxThread's done event).
 struct TSYSTEMMOUSEPARAMS {
   int32_t nPointerSpeed = 0;
-  int32_t nAccelerationIndex = 0;
   int32_t nScrollLines = 0;
+  // Row of AccelerationTable; a row the table lacks is read as row 0.
+  int32_t nAccelerationIndex = 0;
+  // Signalled by the worker when it has finished; none: nobody is told.
+  os::TEvent* hDoneEvent = nullptr;
 };
+static_assert(offsetof(TSYSTEMMOUSEPARAMS, nPointerSpeed) == 0);
+static_assert(offsetof(TSYSTEMMOUSEPARAMS, nScrollLines) == 4);
+static_assert(offsetof(TSYSTEMMOUSEPARAMS, nAccelerationIndex) == 8);
+static_assert(offsetof(TSYSTEMMOUSEPARAMS, hDoneEvent) == 12 || offsetof(TSYSTEMMOUSEPARAMS, hDoneEvent) == 16);
+
+// The (first threshold, second threshold, acceleration) triples the system's pointer
+// acceleration takes, by the profile's PointerAcceleration.
+inline constexpr int32_t AccelerationTable[4][3] = {{0, 0, 0}, {7, 0, 1}, {4, 6, 2}, {4, 0, 1}};
+// The row for an index. A stored index outside the table turns acceleration off (row 0)
+// rather than guessing the nearest one: a damaged profile must not speed the pointer up.
+const int32_t (&AccelerationRow(int32_t AIndex))[3];
+
+// The pointer settings of the system that this window changes. The Win32 one calls the
+// system; tests record.
+class ISystemMouse {
+ public:
+  virtual ~ISystemMouse() = default;
+  virtual void SetDoubleClickTime(uint32_t AMilliseconds) = 0;
+  virtual void SetMouseAcceleration(const int32_t (&AThresholdsAndAcceleration)[3]) = 0;
+  virtual void SetMouseSpeed(int32_t ASpeed) = 0;
+  virtual void SetWheelScrollLines(int32_t ALines) = 0;
+};
+
+// The worker's procedure: hands acceleration, speed and scroll lines of the block (a
+// TSYSTEMMOUSEPARAMS) to the system, then signals its event. A block too small for the
+// record does nothing.
+void ApplySystemMouseParams(ISystemMouse& ASystem, void* ABuffer, uint32_t ABufferSize);
+
+// How long the program waits at its end for a worker that is still setting the speeds.
+inline constexpr uint32_t SpeedWorkerGraceMs = 3000;
+// The slowest pointer speed the system takes. The tracking bar's 0 stands for it.
+inline constexpr int32_t MinPointerSpeed = 1;
+// The double-click bar runs the other way (right is fast): a time is Max + Min - value.
+inline constexpr float DoubleClickBarMin = 200;
+inline constexpr float DoubleClickBarMax = 900;
+// How long the double-click test shows its movie.
+inline constexpr uint32_t DoubleClickTestMs = 1100;
+// The pointer styles' pictures stand side by side, this wide each.
+inline constexpr float CursorPictureWidth = 50;
 
 // Everything from outside the form, so tests can put fakes in every place.
 struct TConfiguratorEnv {
@@ -79,9 +129,9 @@ struct TConfiguratorEnv {
   // program's own dialogs.
   std::function<int(TSINGLEKEYINFO& AKey)> RunSingleKeyDialog;
   std::function<int(TCOMBOKEYINFO& ACombo)> RunComboKeyDialog;
-  // Hands changed pointer speed, acceleration and scroll lines to the system off the GUI
-  // thread; unset: Apply has no speeds to hand over.
-  std::function<void(const TSYSTEMMOUSEPARAMS& AParams)> StartSpeedWorker;
+  // The system's pointer settings: the double-click time at once, the rest on Apply through
+  // a short-lived worker. None: nothing reaches the system.
+  ISystemMouse* SystemMouse = nullptr;
 };
 
 // The function menu of the button page: its items with their IDs and its look, without handlers.
@@ -142,6 +192,36 @@ class TKovraMouseSetting : public vcl::TForm {
   vg::TvgLabel* Label4 = nullptr;
   vg::TvgLabel* vgtxtTEXTDefault = nullptr;
   vg::TvgLabel* vgtxtTEXTCurrentSetting = nullptr;
+  // "Advanced Setting": the speeds and the pointer style, two expanders in a scroll box.
+  vg::TvgScrollBox* VertScrollBox1 = nullptr;
+  vg::TvgExpander* Expander1 = nullptr;
+  vg::TvgExpander* Expander2 = nullptr;
+  // "Speed": three bars on their plates, and the double-click test.
+  vg::TvgLabel* Label1 = nullptr;
+  vg::TvgLabel* Label2 = nullptr;
+  vg::TvgLabel* Label5 = nullptr;
+  vg::TvgImage* vgmgImage8 = nullptr;
+  vg::TvgImage* vgmgImage11 = nullptr;
+  vg::TvgImage* vgmgImage12 = nullptr;
+  vg::TvgTrackBar* TRBTRACKING = nullptr;
+  vg::TvgTrackBar* TRBSCROLLING = nullptr;
+  vg::TvgTrackBar* TRBDOUBLECLICK = nullptr;
+  vg::TvgListBox* ListBoxMouseTest = nullptr;
+  vg::TvgListBoxItem* LBITEMTEST = nullptr;
+  vg::TvgImage* IMGTEST = nullptr;
+  vg::TvgFlashPlayer* FlashPlayerTest = nullptr;
+  // The pointer style's strip: pictures side by side between two scroll buttons.
+  vg::TvgRectangle* Rectangle4 = nullptr;
+  vg::TvgBitmapStateButton* SCROLLLEFT = nullptr;
+  vg::TvgBitmapStateButton* SCROLLRIGHT = nullptr;
+  vg::TvgScrollBox* ScrollBoxCursor = nullptr;
+  // Ends the double-click test.
+  vcl::TTimer* Timer1 = nullptr;
+  // Pointer style n (1..17) is element n - 1: its picture (none when the file is missing),
+  // its image control (none without a picture) and the mark of the chosen one.
+  std::array<std::unique_ptr<vg::TvgBitmap>, CustomCursorCount> FCursorImages;
+  std::array<vg::TvgImage*, CustomCursorCount> FCursorImageCtrls{};
+  vg::TvgShadowEffect* FCursorImageSelector = nullptr;
 
   // State of the window, shared by its pages.
   bool ProfileModified = false;
@@ -168,6 +248,24 @@ class TKovraMouseSetting : public vcl::TForm {
   void kxMenuEx1ItemsClick(uint32_t AMenuItemID);
   // The "SetButton" command: every row shows its button's function.
   void SetButtonExecute(TkxGetSet AType, void* ABuffer, uint32_t ABufferSize);
+  // The "SetMouseParam" command: the bars show the profile's speeds (not an edit) and the
+  // stored double-click time reaches the system.
+  void SetMouseParamExecute(TkxGetSet AType, void* ABuffer, uint32_t ABufferSize);
+  // The three speed bars share it; it runs at every step of a drag.
+  void TrackBarChange(vg::TvgObject* ASender);
+  void IMGTESTDblClick(vg::TvgObject* ASender);
+  void Timer1Timer(vcl::TComponent* ASender);
+  void SCROLLLEFTClick(vg::TvgObject* ASender);
+  void SCROLLRIGHTClick(vg::TvgObject* ASender);
+
+  // The pointer style page.
+  void LoadCursorImages();
+  void CreateCursorImageControls();
+  void SelectCursorImage(vg::TvgImage* AControl);
+  void ClearCursorSelection();
+  void FreeCursorImages();
+  // The picture file of pointer style n (1..17).
+  std::string CursorPictureFile(int n) const;
 
   // The button assignment page. AButton is a Tag value, 0..7.
   void SelectButton(int AButton);
@@ -215,12 +313,23 @@ class TKovraMouseSetting : public vcl::TForm {
   void BuildFunctionMenu();
   // Writes the whole profile copy into the data module's profile store.
   void WriteProfileToStore();
+  void BuildAdvancedSetting();
+  void BuildSpeedPage();
+  void BuildPointerPage();
+  // Gives the pages the width the scroll box leaves beside its bar.
+  void FitAdvancedPages();
+  // Fills MouseSpeedParams from the profile copy.
+  void LoadMouseSpeedParams();
+  // Starts the worker that hands MouseSpeedParams to the system.
+  void StartSpeedWorker();
   TBUTTONFUNCINFO& ButtonRecord(int AButton) const;
   // Whether a row's hint shows follows the length of its caption in the active language.
   void UpdateCaptionHint(vg::TvgBitmapStateButton* ARow);
 
   TConfiguratorEnv FEnv;
   std::unique_ptr<vg::TvgSceneHost> FSceneHost;
+  // The selection mark while it marks no picture.
+  std::unique_ptr<vg::TvgObject> FSelectorSpare;
 };
 
 }  // namespace kovra

@@ -279,7 +279,48 @@ TvgBitmap ButtonPicture(TButtonArt AArt, TvgButtonState AState, int AWidth, int 
       }
       break;
     }
+    case TButtonArt::ScrollLeft:
+    case TButtonArt::ScrollRight: {
+      const TvgRect r{1.5f, 1.5f, w - 1.5f, h - 1.5f};
+      FillRound(b, r, 4, down ? 0xFF1E6E0A : (hot ? 0xFF3A414A : 0xFF2A2E35), down ? 0xFF2B9410 : 0xFF1C1F24);
+      StrokeRound(b, r, 4, hot || down ? AccentLight : 0xFF4D545E);
+      const TvgColor ink = hot || down ? 0xFFFFFFFF : TextColor;
+      const float cx = w / 2, cy = h / 2, d = AArt == TButtonArt::ScrollLeft ? 1.0f : -1.0f;
+      Line(b, cx + 3 * d, cy - 6, cx - 3 * d, cy, 2.2f, ink);
+      Line(b, cx - 3 * d, cy, cx + 3 * d, cy + 6, 2.2f, ink);
+      break;
+    }
   }
+  return b;
+}
+
+TvgBitmap TrackPlate(int AWidth, int AHeight) {
+  TvgBitmap b = Blank(AWidth, AHeight);
+  if (b.IsEmpty()) return b;
+  const float w = static_cast<float>(AWidth), h = static_cast<float>(AHeight);
+  const TvgRect r{0.5f, 0.5f, w - 0.5f, h - 0.5f};
+  FillRound(b, r, 5, 0xFF121418, 0xFF22262C);
+  StrokeRound(b, r, 5, 0xFF3A4048);
+  // Slow and fast ends: a short and a long tick under the track.
+  for (int i = 0; i <= 10; ++i) {
+    const float x = 8 + (w - 16) * static_cast<float>(i) / 10;
+    Line(b, x, h - 10, x, h - (i % 5 == 0 ? 5.0f : 7.0f), 1, 0xFF59616C);
+  }
+  return b;
+}
+
+TvgBitmap DoubleClickTestPicture(int AWidth, int AHeight, float AShownTop, float AShownHeight) {
+  TvgBitmap b = Blank(AWidth, AHeight);
+  if (b.IsEmpty()) return b;
+  const float w = static_cast<float>(AWidth);
+  const float top = AShownTop + 6, bottom = AShownTop + AShownHeight - 6;
+  const float left = w / 2 - 30, right = w / 2 + 30;
+  // The tab, the back and the front of a folder.
+  FillRound(b, {left, top, left + 24, top + 10}, 3, 0xFFE8B64A, 0xFFD19A2C);
+  FillRound(b, {left, top + 5, right, bottom}, 3, 0xFFD8A33A, 0xFFB07E1E);
+  FillRound(b, {left + 2, top + 13, right - 2, bottom}, 3, 0xFFF6D27A, 0xFFE2AE40);
+  StrokeRound(b, {left, top + 5, right, bottom}, 3, 0xFF8A6216);
+  Line(b, left + 8, top + 20, right - 8, top + 20, 1, 0x60FFFFFF);
   return b;
 }
 

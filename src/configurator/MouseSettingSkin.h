@@ -24,6 +24,8 @@ enum class TButtonArt {
   Minimize,      // title bar
   Close,         // title bar
   Help,          // title bar
+  ScrollLeft,    // the pointer style strip's scroll buttons
+  ScrollRight,
 };
 
 // Adds the named styles ("MyButton", "MyButton1", "MyButton2", "Languagepopupboxstyle",
@@ -41,5 +43,10 @@ vg::TvgBitmap RowDivider(int AWidth, int AHeight);
 vg::TvgBitmap ColumnDivider(int AWidth, int AHeight);
 // The mouse seen from above, below the button list.
 vg::TvgBitmap MousePicture(int AWidth, int AHeight);
+// The recessed plate a speed bar sits on.
+vg::TvgBitmap TrackPlate(int AWidth, int AHeight);
+// What the user double-clicks to try the double-click time: a folder, drawn where the
+// window onto it (AShownTop, AShownHeight) shows it.
+vg::TvgBitmap DoubleClickTestPicture(int AWidth, int AHeight, float AShownTop, float AShownHeight);
 
 }  // namespace kovra::skin

@@ -14,6 +14,7 @@
 #include "fakes/FakeShell.h"
 #include "fakes/HeadlessPlatform.h"
 #include "platform/vg/vgLang.h"
+#include "RecordingSystemMouse.h"
 
 namespace {
 
@@ -86,9 +87,7 @@ class MouseSettingMainTest : public ::testing::Test {
     env.RunComboKeyDialog = [this](TCOMBOKEYINFO& ACombo) {
       return FComboKeyDialog ? FComboKeyDialog(ACombo) : vcl::mrCancel;
     };
-    env.StartSpeedWorker = [this](const TSYSTEMMOUSEPARAMS& AParams) {
-      if (FSpeedWorker) FSpeedWorker(AParams);
-    };
+    env.SystemMouse = &FSystemMouse;
     FForm = vcl::Application.CreateForm<TKovraMouseSetting>(std::move(env));
     return *FForm;
   }
@@ -117,7 +116,7 @@ class MouseSettingMainTest : public ::testing::Test {
   TKovraMouseSetting* FForm = nullptr;
   std::function<int(TSINGLEKEYINFO&)> FSingleKeyDialog;
   std::function<int(TCOMBOKEYINFO&)> FComboKeyDialog;
-  std::function<void(const TSYSTEMMOUSEPARAMS&)> FSpeedWorker;
+  fakes::TRecordingSystemMouse FSystemMouse;
 };
 
 TEST_F(MouseSettingMainTest, WindowIsABorderlessCentredFormOfItsClass) {
@@ -764,11 +763,10 @@ TEST_F(ButtonPageTest, ApplyThatCannotStoreKeepsTheEditsAndSaysSo) {
   StartMonitor();
   TKovraMouseSetting& form = Start();
   auto& popups = AnswerPopups(vg::vgMbOK);
-  std::vector<TSYSTEMMOUSEPARAMS> handed;
-  FSpeedWorker = [&](const TSYSTEMMOUSEPARAMS& AParams) { handed.push_back(AParams); };
   Choose(1, 1);
   Choose(3, 802);
   form.SpeedChanged = true;
+  FSystemMouse.Clear();
   const int posted = QueuedProfileChanged();
   const std::vector<uint8_t> stored = RegistryImage();
   for (bool failOpen : {true, false}) {
@@ -781,7 +779,7 @@ TEST_F(ButtonPageTest, ApplyThatCannotStoreKeepsTheEditsAndSaysSo) {
     EXPECT_EQ(popups[0].Text, ProfileNotStoredText);
     EXPECT_TRUE(form.ProfileModified);
     EXPECT_TRUE(form.SpeedChanged);
-    EXPECT_TRUE(handed.empty());
+    EXPECT_TRUE(FSystemMouse.Calls().empty()) << "no speeds reach the system";
     EXPECT_EQ(QueuedProfileChanged(), posted);
     EXPECT_EQ(RegistryImage(), stored);
   }
@@ -790,7 +788,7 @@ TEST_F(ButtonPageTest, ApplyThatCannotStoreKeepsTheEditsAndSaysSo) {
   form.ApplySettings();
   EXPECT_TRUE(popups.empty());
   EXPECT_FALSE(form.ProfileModified);
-  EXPECT_EQ(handed.size(), 1u);
+  EXPECT_EQ(FSystemMouse.Calls().size(), 3u) << "acceleration, speed and scroll lines, once";
   EXPECT_EQ(QueuedProfileChanged(), posted + 1);
   EXPECT_EQ(RegistryImage(), ProfileImage());
 }
