@@ -143,7 +143,17 @@ float TvgMemo::LineHeight() const { return std::max(Measure().MeasureText("Ag", 
 float TvgMemo::LineWidth(size_t ALine) const {
   const std::string& line = FLines[ALine];
   if (line.empty()) return 0;
-  return EdgeAt(Measure(), line, FFont, line.size());
+  TvgCanvas& canvas = Measure();
+  if (FWidthsCanvas != &canvas || !(FWidthsFont == FFont) || FWidths.size() > 4 * FLines.size() + 256) {
+    FWidths.clear();
+    FWidthsCanvas = &canvas;
+    FWidthsFont = FFont;
+  }
+  auto it = FWidths.find(line);
+  if (it != FWidths.end()) return it->second;
+  const float width = EdgeAt(canvas, line, FFont, line.size());
+  FWidths.emplace(line, width);
+  return width;
 }
 
 float TvgMemo::ColumnX(size_t ALine, size_t AColumn) const {

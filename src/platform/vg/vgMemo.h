@@ -7,6 +7,7 @@
 //
 // Positions are a line index and a column counted in code points of that line's UTF-8 text.
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/vg/vgScene.h"
@@ -103,6 +104,11 @@ class TvgMemo : public TvgScrollBox, public TvgTextInput {
   bool FCaretOn = false;
   bool FSelecting = false;
   uintptr_t FBlinkTimer = 0;
+  // Widths of the lines as last measured, by text, for the canvas and font they were measured
+  // with: a layout after an edit measures only the lines that changed.
+  mutable std::unordered_map<std::string, float> FWidths;
+  mutable const TvgCanvas* FWidthsCanvas = nullptr;
+  mutable TvgFont FWidthsFont;
 };
 
 void RegisterMemoStyle();
