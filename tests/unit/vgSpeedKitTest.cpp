@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "../fakes/FakeSceneHost.h"
@@ -176,6 +177,31 @@ TEST_F(TrackBarDragTest, APressOnTheTrackBringsTheThumbThereAndTheKeysStep) {
     Scene.KeyDown(key, ch, 0);
     EXPECT_EQ(Bar->Value(), k.Expected) << k.Code;
   }
+}
+
+TEST_F(TrackBarDragTest, AStyleWithAThumbIsMovedInsteadOfDrawing) {
+  TvgResources skin;
+  auto style = std::make_unique<TvgLayout>();
+  style->StyleName = "speedtrack";
+  auto* track = style->Add<TvgRectangle>();
+  track->StyleName = "track";
+  track->SetAlign(vaClient);
+  auto* knob = style->Add<TvgRectangle>();
+  knob->StyleName = "thumb";
+  skin.AddStyle(std::move(style));
+  Scene.SetStyle(&skin);
+  Bar->SetResource("speedtrack");
+  Scene.Layout();
+  auto* thumb = dynamic_cast<TvgVisualObject*>(Bar->FindStyleResource("thumb"));
+  ASSERT_NE(thumb, nullptr);
+  EXPECT_EQ(thumb->BoundsRect(), Bar->ThumbRect());
+  const TvgPoint start = ThumbAt(10);
+  Press(start.X, start.Y);
+  Move(start.X + 5 * kStep, start.Y);
+  Release(start.X + 5 * kStep, start.Y);
+  EXPECT_EQ(Bar->Value(), 15);
+  EXPECT_EQ(thumb->BoundsRect(), Bar->ThumbRect());
+  EXPECT_EQ(Scene.ObjectAtPoint(start), Bar) << "the style's parts take no input of their own";
 }
 
 // ---------------------------------------------------------------------------------------------
