@@ -30,6 +30,7 @@ kovra_fuzzer(fuzz_config_ini LIBS kovra_device platform_vcl)
 # on the rest of the monitor.
 kovra_fuzzer(fuzz_profile SOURCES ${KOVRA_SOURCE_ROOT}/monitor/MonitorData.cpp LIBS kovra_shared)
 kovra_fuzzer(fuzz_skin_stream LIBS kovra_components platform_vg)
+kovra_fuzzer(fuzz_swf LIBS platform_vg)
 
 # Seeds: the delivered kx.local and config.ini as they are, and what make_seeds writes: the
 # default profile and settings images as the data module stores them, config.ini in UTF-16 and
@@ -46,11 +47,15 @@ add_custom_command(
   OUTPUT ${seed_stamp}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${seeds}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${seeds}/language ${seeds}/config_ini ${seeds}/profile ${seeds}/skin_stream
+          ${seeds}/swf
   COMMAND ${CMAKE_COMMAND} -E copy ${KOVRA_OUTPUT_DIR}/kx.local ${seeds}/language/kx.local
   COMMAND ${CMAKE_COMMAND} -E copy ${KOVRA_OUTPUT_DIR}/config.ini ${seeds}/config_ini/config.ini
   COMMAND make_seeds ${seeds}
+  COMMAND ${CMAKE_COMMAND} -E copy ${KOVRA_DBTEST_SWF} ${seeds}/swf/DBTest.swf
+  COMMAND swfgen ${CMAKE_SOURCE_DIR}/tools/swfgen/DBTest.anim ${seeds}/swf/DBTest-compressed.swf --compressed
   COMMAND ${CMAKE_COMMAND} -E touch ${seed_stamp}
   DEPENDS make_seeds kovra_kx_local kovra_config_ini ${KOVRA_OUTPUT_DIR}/kx.local ${KOVRA_OUTPUT_DIR}/config.ini
+          kovra_dbtest_swf ${KOVRA_DBTEST_SWF} swfgen
   COMMENT "Writing the fuzzers' seed corpora"
   VERBATIM)
 

@@ -29,7 +29,7 @@ if $fresh; then
   corpus=$(mktemp -d)
   trap 'rm -rf "$corpus"' EXIT
 fi
-names=(language config_ini profile skin_stream)
+names=(language config_ini profile skin_stream swf)
 
 run_one() {
   local name=$1 rc=0

@@ -576,14 +576,15 @@ class TShapeReader {
       bool Reversed;
     };
     auto key = [](int32_t X, int32_t Y) { return (uint64_t{static_cast<uint32_t>(X)} << 32) | static_cast<uint32_t>(Y); };
+    // One pass sorts the edges by fill: a file may hold many styles and many edges.
+    std::vector<std::vector<TDirected>> byFill(FFills.size());
+    for (size_t i = 0; i < FEdges.size(); ++i) {
+      if (FEdges[i].Fill1 != 0) byFill[FEdges[i].Fill1].push_back({i, false});
+      if (FEdges[i].Fill0 != 0) byFill[FEdges[i].Fill0].push_back({i, true});
+    }
     for (uint32_t f = 1; f < FFills.size(); ++f) {
-      if (FFills[f].Color >> 24 == 0) continue;
-      std::vector<TDirected> edges;
-      for (size_t i = 0; i < FEdges.size(); ++i) {
-        if (FEdges[i].Fill1 == f) edges.push_back({i, false});
-        if (FEdges[i].Fill0 == f) edges.push_back({i, true});
-      }
-      if (edges.empty()) continue;
+      const std::vector<TDirected>& edges = byFill[f];
+      if (FFills[f].Color >> 24 == 0 || edges.empty()) continue;
       std::unordered_map<uint64_t, std::vector<size_t>> starts;
       auto from = [&](const TDirected& D) {
         const TEdge& e = FEdges[D.Edge];
@@ -639,30 +640,27 @@ class TShapeReader {
     }
   }
 
-  // Each line style's edges in the order drawn, split where they do not join.
+  // Each line style's edges in the order drawn, split where one does not start at the end of
+  // the one before.
   void BuildStrokes(TvgSwfShape& AShape) {
-    for (uint32_t l = 1; l < FLines.size(); ++l) {
-      if (FLines[l].Color >> 24 == 0) continue;
-      TvgSwfStroke stroke;
-      stroke.Color = FLines[l].Color;
-      stroke.Width = FLines[l].Width;
-      bool open = false;
-      int32_t lx = 0, ly = 0;
-      for (const TEdge& e : FEdges) {
-        if (e.Line != l) {
-          open = false;
-          continue;
-        }
-        if (!open || e.X0 != lx || e.Y0 != ly) {
-          stroke.Runs.emplace_back();
-          stroke.Runs.back().push_back({e.X0 / TwipsPerPixel, e.Y0 / TwipsPerPixel});
-        }
-        AppendEdge(stroke.Runs.back(), e.X0, e.Y0, e.X1, e.Y1, e.Curve, e.CX, e.CY);
-        open = true;
-        lx = e.X1;
-        ly = e.Y1;
+    std::vector<TvgSwfStroke> strokes(FLines.size());
+    std::vector<const TEdge*> last(FLines.size(), nullptr);
+    for (const TEdge& e : FEdges) {
+      if (e.Line == 0 || FLines[e.Line].Color >> 24 == 0) continue;
+      TvgSwfStroke& stroke = strokes[e.Line];
+      const TEdge* before = last[e.Line];
+      if (!before || e.X0 != before->X1 || e.Y0 != before->Y1) {
+        stroke.Runs.emplace_back();
+        stroke.Runs.back().push_back({e.X0 / TwipsPerPixel, e.Y0 / TwipsPerPixel});
       }
-      if (!stroke.Runs.empty()) AShape.Strokes.push_back(std::move(stroke));
+      AppendEdge(stroke.Runs.back(), e.X0, e.Y0, e.X1, e.Y1, e.Curve, e.CX, e.CY);
+      last[e.Line] = &e;
+    }
+    for (uint32_t l = 1; l < FLines.size(); ++l) {
+      if (strokes[l].Runs.empty()) continue;
+      strokes[l].Color = FLines[l].Color;
+      strokes[l].Width = FLines[l].Width;
+      AShape.Strokes.push_back(std::move(strokes[l]));
     }
   }
 
@@ -927,11 +925,20 @@ void PaintSwfFrame(TvgCanvas& ACanvas, const TvgSwfMovie& AMovie, const TvgSwfDi
   const float sx = ADest.Width() / stage.Width(), sy = ADest.Height() / stage.Height();
   if (AMovie.HasBackground) ACanvas.FillRect(ADest, 0, 0, TvgBrush::Solid(AMovie.Background), AOpacity);
   std::vector<TvgPoint> pts;
+  // A file may place one large shape at thousands of depths: a frame draws a bounded number
+  // of points, and what is beyond them is left out.
+  size_t budget = SwfMaxFramePoints;
   for (const auto& [depth, item] : AList) {
     (void)depth;
     auto found = AMovie.Shapes.find(item.CharacterId);
     if (found == AMovie.Shapes.end()) continue;
     const TvgSwfShape& shape = found->second;
+    size_t cost = 0;
+    for (const TvgSwfFill& fill : shape.Fills) cost += fill.Points.size();
+    for (const TvgSwfStroke& stroke : shape.Strokes)
+      for (const auto& run : stroke.Runs) cost += run.size();
+    if (cost > budget) break;
+    budget -= cost;
     const TvgSwfMatrix& m = item.Matrix;
     auto map = [&](TvgPoint P) {
       const TvgPoint q = m.Map(P);

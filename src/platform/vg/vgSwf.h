@@ -100,8 +100,12 @@ using TvgSwfDisplayList = std::map<uint16_t, TvgSwfDisplayItem>;
 
 // Limits a file has to keep: what the reader refuses as broken beyond them.
 inline constexpr size_t SwfMaxFileSize = 16u << 20;
-inline constexpr size_t SwfMaxPoints = 1u << 20;
+// Points of all shapes (a curve counts as 16): simple animations use hundreds, and a frame's
+// cost grows with them.
+inline constexpr size_t SwfMaxPoints = 1u << 16;
 inline constexpr size_t SwfMaxFrames = 65535;
+// Points one frame draws at most (a shape placed many times counts each time).
+inline constexpr size_t SwfMaxFramePoints = 4 * SwfMaxPoints;
 
 // The movie in a file's bytes; nullopt when it is not one or is broken anywhere. AReason (when
 // given) says what was wrong.
