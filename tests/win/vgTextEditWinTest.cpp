@@ -185,4 +185,42 @@ TEST_F(VgTextEditWinTest, ResizingTheBorderedWindowLaysTheSceneOutAgain) {
   EXPECT_EQ(Memo->Height(), static_cast<float>(client.bottom) - 24);
 }
 
+TEST_F(VgTextEditWinTest, CaretPositionsFollowTheGlyphsAsDrawn) {
+  // Blanks inside and at the end count, Chinese in its own face included.
+  Box->SetText("ab \u4E2D\u6587  x ");
+  Box->SetCaretPosition(0);
+  Scene.Layout();
+  const size_t n = Utf8Length(Box->Text());
+  for (size_t i = 1; i <= n; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_GT(Box->PositionX(i), Box->PositionX(i - 1));
+    EXPECT_EQ(Box->PositionAt(Box->PositionX(i)), i);
+  }
+  // The ink of "ab" lies between the edges of positions 0 and 2, that of the Chinese between
+  // 3 and 5: the caret stands where the characters are drawn, not where a measure guessed.
+  Scene.SetFocused(nullptr);  // no caret among the ink
+  Scene.InvalidateAll();
+  Window->PaintNow();
+  const TvgPoint at = Box->AbsolutePosition();
+  const int y0 = static_cast<int>(at.Y) + 4, y1 = static_cast<int>(at.Y + Box->Height()) - 4;
+  auto inkIn = [&](float AFrom, float ATo) {
+    int first = -1, last = -1;
+    for (int x = static_cast<int>(at.X + AFrom); x < static_cast<int>(std::ceil(at.X + ATo)); ++x)
+      for (int y = y0; y < y1; ++y)
+        if ((Window->Canvas().Pixel(x, y) & 0xFF) < 0x80) {
+          if (first < 0) first = x;
+          last = x;
+        }
+    return std::pair{first, last};
+  };
+  const auto latin = inkIn(Box->PositionX(0) - 3, Box->PositionX(2) + 3);
+  ASSERT_GE(latin.first, 0);
+  EXPECT_GE(latin.first, static_cast<int>(at.X + Box->PositionX(0)) - 1);
+  EXPECT_LE(latin.second, static_cast<int>(at.X + Box->PositionX(2)) + 1);
+  const auto chinese = inkIn(Box->PositionX(3) - 3, Box->PositionX(5) + 3);
+  ASSERT_GE(chinese.first, 0);
+  EXPECT_GE(chinese.first, static_cast<int>(at.X + Box->PositionX(3)) - 1);
+  EXPECT_LE(chinese.second, static_cast<int>(at.X + Box->PositionX(5)) + 1);
+}
+
 }  // namespace
