@@ -21,6 +21,8 @@ namespace kovra {
 // The window on this platform: a bordered, resizable one with the scene in its client area
 // (none in a build without windows).
 std::unique_ptr<vg::TvgSceneHost> PlatformTranslationEditorSceneHost(vg::TvgScene& AScene, vcl::TForm& AForm);
+// The system's open-file dialog for "Language Files|*.Local"; "" when none was chosen.
+std::string PlatformChooseLanguageFile();
 
 namespace {
 
@@ -533,6 +535,7 @@ int RunTranslationEditor(TkxLanguage& ALang, const TTranslationEditorEnv& AEnv) 
 
 void InstallTranslationEditor(const TTranslationEditorEnv& AEnv) {
   TkxLanguage::RunTranslationEditor = [AEnv](TkxLanguage& ALang) { RunTranslationEditor(ALang, AEnv); };
+  if (!TkxLanguage::ChooseLanguageFile) TkxLanguage::ChooseLanguageFile = &PlatformChooseLanguageFile;
 }
 
 }  // namespace kovra

@@ -46,7 +46,8 @@ struct TTranslationEditorEnv {
 
 // Opens the editor modally over ALang and destroys it when it closes; returns the modal result.
 int RunTranslationEditor(TkxLanguage& ALang, const TTranslationEditorEnv& AEnv = {});
-// Makes switching a designing language component on open this editor with AEnv.
+// Makes switching a designing language component on open this editor with AEnv, and its
+// ActiveLoadFromFile ask for a language file with the system's open-file dialog.
 void InstallTranslationEditor(const TTranslationEditorEnv& AEnv = {});
 
 class TkxLanguageDesignForm : public vcl::TForm {
