@@ -1,9 +1,12 @@
 // One full paint of the configurator's window, and one hover repaint, on the GDI+ canvas the
 // window shows: the drawing cost that the portable benchmarks leave out.
 #include <chrono>
+#include <cstdlib>
 
 #include "fakes/HeadlessConfigurator.h"
 #include "MiniBench.h"
+#include "platform/os/Files.h"
+#include "platform/vg/vgFlashPlayer.h"
 #include "platform/vg/win32/vgGdiPlusCanvas.h"
 
 namespace {
@@ -109,6 +112,36 @@ void BM_GdiPlusFullPaintByKind(benchmark::State& state) {
     state.counters[names[k]] = timing.Seconds[k] * 1e3 / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_GdiPlusFullPaintByKind);
+
+// The double-click test movie at the control's size: a new frame at each paint, drawn into the
+// player's picture and put on the canvas; and the busiest frame's shapes filled by GDI+ itself,
+// which is what the picture saves.
+void BM_GdiPlusMovieFrame(benchmark::State& state) {
+  vg::TvgFlashPlayer player;
+  player.SetBounds(0, 0, 65, 59);
+  player.SetMovie(os::ProgramFolder() + "images\\DBTest.swf");
+  if (!player.HasMovie()) std::abort();
+  vg::TvgGdiPlusCanvas canvas(65, 59);
+  size_t frame = 0;
+  for (auto _ : state) {
+    frame = (frame + 1) % player.FrameCount();
+    player.GotoFrame(frame);
+    player.Paint(canvas, {0, 0, 65, 59}, 1);
+  }
+  benchmark::DoNotOptimize(canvas.Pixel(32, 29));
+}
+BENCHMARK(BM_GdiPlusMovieFrame);
+
+void BM_GdiPlusMovieShapes(benchmark::State& state) {
+  auto movie = vg::LoadSwfFile(os::ProgramFolder() + "images\\DBTest.swf");
+  if (!movie) std::abort();
+  vg::TvgSwfDisplayList list;
+  for (size_t f = 0; f <= 11; ++f) vg::ApplySwfFrame(*movie, f, list);
+  vg::TvgGdiPlusCanvas canvas(65, 59);
+  for (auto _ : state) vg::PaintSwfFrame(canvas, *movie, list, {0, 0, 65, 59}, 1);
+  benchmark::DoNotOptimize(canvas.Pixel(32, 29));
+}
+BENCHMARK(BM_GdiPlusMovieShapes);
 
 }  // namespace
 
