@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# The translator's tool with real input: in the editor it opens, the Simplified Chinese
-# translation of the "Apply" button is changed in the grid, a language is added and deleted
-# again, a text typed into the status bar's box is added, and the file is saved beside the
-# tool. The saved kx.local still holds English, Simplified and Traditional Chinese in this
-# order, with the new translation and the new text, and the configurator started on it shows
-# the new caption on its Apply button (and nothing else of its bottom bar changed).
+# The translator's tool with real input. Its export builds a language file. In the editor it
+# opens, the Simplified Chinese translation of the "Apply" button is changed in the grid, a
+# language is added and deleted again, a text typed into the status bar's box is added, and the
+# file is saved beside the tool. The saved kx.local still holds English, Simplified and
+# Traditional Chinese in this order, with the new translation and the new text, and the
+# configurator started on it shows the new caption on its Apply button (and nothing else of its
+# bottom bar changed).
 source "$(dirname "$0")/../lib.sh" "$@"
 source "$(dirname "$0")/../button_page.sh"
 e2e_require_env
@@ -54,6 +55,14 @@ e2e_tool clear >/dev/null
 e2e_start_monitor
 e2e_tool language 1 >/dev/null || e2e_fail "could not store the language"
 config_shot config_before
+
+# The command-line side: the collected texts with their translations, in the readable source's
+# format, from which the build would make a language file.
+"$E2E_WINE" "$E2E_APP/kxtranslate.exe" --export "$(e2e_winpath "$E2E_WORK/export.txt")" >"$E2E_WORK/export.out" 2>&1 ||
+  e2e_fail "the export failed: $(cat "$E2E_WORK/export.out")"
+grep -A1 -x "\[Apply\]" "$E2E_WORK/export.txt" | grep -qx "0804=应用" || e2e_fail "the export lacks Apply's translation"
+"$KXLOCALGEN" "$E2E_WORK/export.txt" "$E2E_WORK/export.local" >"$E2E_WORK/export-gen.out" 2>&1 ||
+  e2e_fail "the export does not build a language file: $(cat "$E2E_WORK/export-gen.out")"
 
 "$E2E_WINE" "$E2E_APP/kxtranslate.exe" >"$E2E_WORK/kxtranslate.out" 2>&1 &
 TOOL_PID=$!
