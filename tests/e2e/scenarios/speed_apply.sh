@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Tracking and scrolling reach the system only on Apply: after moving tracking from 10 to 15 and
+# scrolling from 3 to 8 another program still reads the old values; after Apply it reads the
+# new ones, and acceleration is off (the default profile's row).
+source "$(dirname "$0")/../lib.sh" "$@"
+source "$(dirname "$0")/../button_page.sh"
+source "$(dirname "$0")/../speed_page.sh"
+e2e_require_env
+e2e_install
+[ -f "$E2E_APP/KovraConfigEx.exe" ] || e2e_skip "KovraConfigEx.exe not built"
+[ -f "$E2E_BIN/kxmousequery.exe" ] || e2e_skip "kxmousequery.exe not built"
+e2e_tool clear >/dev/null
+e2e_start_monitor
+page_start
+before=$(speed_query)
+speed_drag "$SPEED_TRACKING_X" "$SPEED_TRACKING_Y" 0 20 10 15
+speed_drag "$SPEED_SCROLLING_X" "$SPEED_SCROLLING_Y" 0 20 3 8
+e2e_shot_still speed_moved
+[ "$(speed_query)" = "$before" ] || e2e_fail "the speeds reached the system before Apply"
+page_apply
+speed_expect speed 15 wheel 8
+[ "$(speed_query | sed -n 's/^mouse //p')" = "0 0 0" ] || e2e_fail "acceleration is not off"
+e2e_pass
