@@ -48,6 +48,16 @@ if [ "${1:-}" = --shoot ]; then
   e2e_shot_still configurator
   crop configurator "$WX" "$WY" "$WW" "$WH"
 
+  # "Advanced Setting" scrolled down to the pointer styles (two wheel notches), the third one
+  # chosen; the pointer then rests on the mouse picture, away from the page.
+  xdotool mousemove $((WX + 420)) $((WY + 300)) click 5 click 5
+  sleep 1
+  xdotool mousemove $((WX + 400)) $((WY + 409)) click 1
+  sleep 0.5
+  xdotool mousemove $((WX + 117)) $((WY + 420))
+  e2e_shot_still pointer-style
+  crop pointer-style $((WX + 203)) $((WY + 253)) 449 204
+
   # Its function menu, for the selected button, with the "Basic" sub-menu (8th row) open. The
   # menu opens at the pointer; where exactly, the tool tells when it can list popups.
   e2e_config_click 356 136
@@ -122,7 +132,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake --preset win64 -B "$build" >/dev/null
 fi
 cmake --build "$build" -j "${KOVRA_JOBS:-$(nproc)}" --target KovraConfigEx KovraMonitorEx kxHook kovra_kx_local \
-  kovra_config_ini kxprobe kxprofiletool
+  kovra_config_ini kovra_cursors kovra_dbtest_swf kxprobe kxprofiletool
 mkdir -p "$images"
 source scripts/wine-env.sh
 trap kovra_wine_down EXIT
