@@ -939,6 +939,8 @@ void TKovraMouseSetting::BuildSpeedPage() {
   ListBoxMouseTest->SetBounds(295, 65, 104, 59);
   // No bars: the window onto the picture never moves.
   ListBoxMouseTest->ScrollBarSize = 0;
+  // The page's dark well, not a white list: the movie is narrower than the box.
+  ListBoxMouseTest->SetResource("scrollboxstyle");
   ListBoxMouseTest->CanFocus = false;
   LBITEMTEST = ListBoxMouseTest->Content()->Add<TvgListBoxItem>();
   LBITEMTEST->Name = "LBITEMTEST";
