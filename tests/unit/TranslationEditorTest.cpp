@@ -338,6 +338,36 @@ TEST_F(TranslationEditorTest, AFailedSaveKeepsTheOldFileAndSaysSo) {
   EXPECT_EQ(Temp.Names(), (std::vector<std::string>{"kx.local"}));
 }
 
+// Loading a language file into a component being designed replaces its languages with the
+// file's; nothing chosen, or a running program, leaves them.
+TEST_F(TranslationEditorTest, LoadingAFileWhileDesigning) {
+  FillThree();
+  SaveAndReload();
+  Lang.Resources.Clear();
+  Lang.Resources.AddLang("0407");
+  std::string chosen;
+  TkxLanguage::ChooseLanguageFile = [&] { return chosen; };
+  Lang.SetActiveLoadFromFile(true);  // nothing chosen
+  EXPECT_EQ(Lang.Resources.Count(), 1u);
+  chosen = Temp.File("kx.local");
+  TkxLanguage running(nullptr, kovra::TkxLanguageEnv{&Locales, Temp.File("none"), false});
+  running.Resources.Clear();
+  running.SetActiveLoadFromFile(true);
+  EXPECT_EQ(running.Resources.Count(), 0u);
+  Lang.SetActiveLoadFromFile(true);
+  ASSERT_EQ(Lang.Resources.Count(), 3u);
+  EXPECT_EQ(Lang.Resources.Name(1), "0804");
+  EXPECT_FALSE(Lang.ActiveLoadFromFile());
+  TkxLanguage::ChooseLanguageFile = nullptr;
+
+  // Installing the editor gives both design-time features their platform parts.
+  kovra::InstallTranslationEditor();
+  EXPECT_TRUE(TkxLanguage::RunTranslationEditor);
+  EXPECT_TRUE(TkxLanguage::ChooseLanguageFile);
+  TkxLanguage::RunTranslationEditor = nullptr;
+  TkxLanguage::ChooseLanguageFile = nullptr;
+}
+
 // ---- the editor's window ----------------------------------------------------------------------
 
 // A form of the program being edited, with its own language component.
