@@ -878,8 +878,10 @@ void TKovraMouseSetting::BuildAdvancedSetting() {
     e->CanFocus = false;
     return e;
   };
-  Expander1 = expander("Expander1", "Speed", 157, 132, 0);
-  Expander2 = expander("Expander2", "Pointer Style", 100, 75, 200);
+  // Placed where the alignment puts them (below the top padding, one under the other): the
+  // box sizes its range from these before its first layout, and the first paint shows it.
+  Expander1 = expander("Expander1", "Speed", 157, 132, 15);
+  Expander2 = expander("Expander2", "Pointer Style", 100, 75, 15 + 157);
   Expander2->SetPadding({0, 0, 0, 0});
   // Folding a page changes what the box holds: the bar comes and goes, and the pages take the
   // width that is left.
