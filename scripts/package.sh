@@ -24,9 +24,9 @@ out="${KOVRA_PKG_OUT:-$root/build/package}"
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 
-# What the installers carry: the programs, the hook library, the driver helper when there is
+# What the installers carry: the programs, the hook library, the translator's tool, the driver helper when there is
 # one, and every data file and data folder the build puts beside them.
-programs=(KovraMonitorEx.exe KovraConfigEx.exe kxHook.dll kxdriver.exe)
+programs=(KovraMonitorEx.exe KovraConfigEx.exe kxHook.dll kxdriver.exe kxtranslate.exe)
 data_dirs=(images DRIVERX86 DRIVERX64 XP64)
 
 for arch in "${archs[@]}"; do

@@ -150,6 +150,10 @@ TEST_F(TranslationEditorWinTest, StaysUpForScreenShots) {
     RunWithEditor(*lang, language, [&](TkxLanguageDesignForm& E) {
       if (!IsWindowVisible(reinterpret_cast<HWND>(E.Handle()))) return false;
       if (!announced) {
+        if (E.TabControl1->TabCount() < 2) {
+          ADD_FAILURE() << "the delivered kx.local was not read: no tabs to show";
+          return true;
+        }
         E.TabControl1->SetTabIndex(1);
         E.Grid(1)->SelectCell(1, 2);
         E.TBConstText->SetText("Wheel Down(Mouse)");
