@@ -4,6 +4,7 @@
 // and the shell. Benchmarks and canvas tests paint its scene.
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "configurator/MouseSettingMain.h"
 #include "fakes/FakeCursors.h"
@@ -15,6 +16,26 @@
 
 namespace fakes {
 
+// The data module's services from fakes: a system whose default language is English.
+inline kovra::TDMServices FakeDMServices(FakeRegistry& ARegistry, FakeCursors& ACursors, const std::string& AFolder) {
+  return kovra::TDMServices{&ARegistry, &ACursors, AFolder, [] { return std::string("0409"); }};
+}
+
+// The configurator's surroundings from fakes, all files in AFolder, the scene on a fake window.
+inline kovra::TConfiguratorEnv FakeConfiguratorEnv(kovra::TDM* ADM, FakeShell* AShell, FakeLocales* ALocales,
+                                                   const std::string& AFolder) {
+  kovra::TConfiguratorEnv env;
+  env.DM = ADM;
+  env.Shell = AShell;
+  env.Folder = AFolder;
+  env.Language.Locales = ALocales;
+  env.Language.Folder = AFolder;
+  env.CreateSceneHost = [](vg::TvgScene& AScene, vcl::TForm&) -> std::unique_ptr<vg::TvgSceneHost> {
+    return std::make_unique<TFakeSceneHost>(&AScene);
+  };
+  return env;
+}
+
 struct THeadlessConfigurator {
   THeadlessConfigurator() {
     fakes::UseWidgetSet(&Widgets);
@@ -22,19 +43,9 @@ struct THeadlessConfigurator {
                        {"804", "0804", "Chinese (Simplified)", "简体中文", true},
                        {"404", "0404", "Chinese (Traditional)", "繁體中文", true}};
     const std::string folder = std::filesystem::temp_directory_path().string() + "/";
-    DM = std::make_unique<kovra::TDM>(nullptr,
-                                      kovra::TDMServices{&Registry, &Cursors, folder, [] { return std::string("0409"); }});
+    DM = std::make_unique<kovra::TDM>(nullptr, FakeDMServices(Registry, Cursors, folder));
     vcl::Application.Initialize();
-    kovra::TConfiguratorEnv env;
-    env.DM = DM.get();
-    env.Shell = &Shell;
-    env.Folder = folder;
-    env.Language.Locales = &Locales;
-    env.Language.Folder = folder;
-    env.CreateSceneHost = [](vg::TvgScene& AScene, vcl::TForm&) -> std::unique_ptr<vg::TvgSceneHost> {
-      return std::make_unique<TFakeSceneHost>(&AScene);
-    };
-    Form = vcl::Application.CreateForm<kovra::TKovraMouseSetting>(std::move(env));
+    Form = vcl::Application.CreateForm<kovra::TKovraMouseSetting>(FakeConfiguratorEnv(DM.get(), &Shell, &Locales, folder));
     Scene().Layout();
   }
   ~THeadlessConfigurator() {

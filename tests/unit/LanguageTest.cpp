@@ -20,29 +20,13 @@
 #include "platform/vg/vgObject.h"
 #include "platform/vg/vgScene.h"
 #include "shared/kxLanguage.h"
+#include "TempFolder.h"
 
 namespace {
 
 using kovra::TkxLanguage;
 
-// A private, empty folder per test: no kx.local unless the test writes one.
-class TempFolder {
- public:
-  TempFolder() {
-    static std::atomic<int> counter{0};
-    FPath = std::filesystem::temp_directory_path() /
-            ("kovra-lang-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::create_directories(FPath);
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(FPath, ec);
-  }
-  std::string Folder() const { return FPath.string() + os::PathDelim; }
-
- private:
-  std::filesystem::path FPath;
-};
+using kovra::test::TempFolder;
 
 class TTestForm : public vcl::TComponent {
  public:
@@ -117,7 +101,7 @@ class LanguageTest : public ::testing::Test {
   }
 
   fakes::FakeLocales Locales = ThreeLocales();
-  TempFolder Temp;
+  TempFolder Temp{"kovra-lang-"};
 };
 
 // ---- file layout -----------------------------------------------------------------------------

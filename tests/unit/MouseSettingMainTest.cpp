@@ -12,9 +12,11 @@
 #include "fakes/FakeRegistry.h"
 #include "fakes/FakeSceneHost.h"
 #include "fakes/FakeShell.h"
+#include "fakes/HeadlessConfigurator.h"
 #include "fakes/HeadlessPlatform.h"
 #include "platform/vg/vgLang.h"
 #include "RecordingSystemMouse.h"
+#include "TempFolder.h"
 
 namespace {
 
@@ -31,12 +33,7 @@ class MouseSettingMainTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fakes::UseWidgetSet(&FWidgets);
-    FFolder = (std::filesystem::temp_directory_path() /
-               ("kovra-config-test-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
-                  .string() +
-              "/";
-    std::filesystem::remove_all(FFolder);
-    std::filesystem::create_directories(FFolder);
+    FFolder = kovra::test::FreshFolderForThisTest("kovra-config-test-");
     FLocales.Entries = {{"409", "0409", "English", "English", true},
                         {"804", "0804", "Chinese (Simplified)", "简体中文", true},
                         {"404", "0404", "Chinese (Traditional)", "繁體中文", true}};
@@ -68,18 +65,10 @@ class MouseSettingMainTest : public ::testing::Test {
   void StartMonitor() { FMonitor = vcl::MakeForm<TMonitorStub>(nullptr); FMonitor->HandleNeeded(); }
 
   TKovraMouseSetting& Start(int ACurrentLanguage = 0) {
-    FDM = std::make_unique<TDM>(nullptr, TDMServices{&FReg, &FCursors, FFolder, [] { return std::string("0409"); }});
+    FDM = std::make_unique<TDM>(nullptr, fakes::FakeDMServices(FReg, FCursors, FFolder));
     FDM->FAllProfileSettingInfo.CurrentLanguage = static_cast<uint8_t>(ACurrentLanguage);
     vcl::Application.Initialize();
-    TConfiguratorEnv env;
-    env.DM = FDM.get();
-    env.Shell = &FShell;
-    env.Folder = FFolder;
-    env.Language.Locales = &FLocales;
-    env.Language.Folder = FFolder;
-    env.CreateSceneHost = [](vg::TvgScene& AScene, vcl::TForm&) -> std::unique_ptr<vg::TvgSceneHost> {
-      return std::make_unique<fakes::TFakeSceneHost>(&AScene);
-    };
+    TConfiguratorEnv env = fakes::FakeConfiguratorEnv(FDM.get(), &FShell, &FLocales, FFolder);
     // The user's side of the key dialogs; unset: cancelled.
     env.RunSingleKeyDialog = [this](TSINGLEKEYINFO& AKey) {
       return FSingleKeyDialog ? FSingleKeyDialog(AKey) : vcl::mrCancel;
@@ -100,7 +89,7 @@ class MouseSettingMainTest : public ::testing::Test {
 
   // The language setting as stored in the registry, read back through a fresh data module.
   int StoredLanguage() {
-    TDM reread(nullptr, TDMServices{&FReg, &FCursors, FFolder, [] { return std::string("0409"); }});
+    TDM reread(nullptr, fakes::FakeDMServices(FReg, FCursors, FFolder));
     return reread.FAllProfileSettingInfo.CurrentLanguage;
   }
 
@@ -291,7 +280,7 @@ TEST_F(MouseSettingMainTest, ConfigCloseCloseButtonAndDiscardEndTheProgramWithou
       vcl::Application.ProcessMessages();
     }
     EXPECT_TRUE(vcl::Application.Terminated());
-    TDM reread(nullptr, TDMServices{&FReg, &FCursors, FFolder, [] { return std::string("0409"); }});
+    TDM reread(nullptr, fakes::FakeDMServices(FReg, FCursors, FFolder));
     EXPECT_NE(reread.FProfile.ConfigInfo.PointerSpeed, 17);
     vcl::Application.DestroyForms();
     FDM.reset();
@@ -754,7 +743,7 @@ TEST_F(ButtonPageTest, ApplyStoresAndNotifiesOncePerEdit) {
   EXPECT_FALSE(form.ProfileModified);
   EXPECT_EQ(RegistryImage(), ProfileImage());
   // What the monitor reads: type 3, function 802, Ctrl+C in element 3.
-  TDM reread(nullptr, TDMServices{&FReg, &FCursors, FFolder, [] { return std::string("0409"); }});
+  TDM reread(nullptr, fakes::FakeDMServices(FReg, FCursors, FFolder));
   EXPECT_EQ(reread.FProfile.ConfigInfo.ButtonFuncInfo[3].nFunctionType, 3);
   EXPECT_EQ(reread.FProfile.ConfigInfo.ButtonFuncInfo[3].ComboKey.nKeyValue1, 67);
 }

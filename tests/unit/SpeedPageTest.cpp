@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "RecordingSystemMouse.h"
+#include "TempFolder.h"
 #include "configurator/MouseSettingMain.h"
 #include "device/kxThread.h"
 #include "fakes/FakeCursors.h"
@@ -17,6 +18,7 @@
 #include "fakes/FakeRegistry.h"
 #include "fakes/FakeSceneHost.h"
 #include "fakes/FakeShell.h"
+#include "fakes/HeadlessConfigurator.h"
 #include "fakes/HeadlessPlatform.h"
 #include "platform/os/Event.h"
 
@@ -28,11 +30,7 @@ class SpeedPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fakes::UseWidgetSet(&FWidgets);
-    FFolder = (std::filesystem::temp_directory_path() /
-               ("kovra-speed-test-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
-                  .string() +
-              "/";
-    std::filesystem::remove_all(FFolder);
+    FFolder = kovra::test::FreshFolderForThisTest("kovra-speed-test-");
     std::filesystem::create_directories(FFolder + "images/cursors/png");
     FLocales.Entries = {{"409", "0409", "English", "English", true}};
     // Natively no picture decoder is installed: any file that exists reads as a small picture.
@@ -62,24 +60,16 @@ class SpeedPageTest : public ::testing::Test {
 
   // The data module as a start finds the registry; AEdit changes the stored profile first.
   void Store(const std::function<void(TMouseProfileInfoEx&)>& AEdit) {
-    TDM dm(nullptr, TDMServices{&FReg, &FCursors, FFolder, [] { return std::string("0409"); }});
+    TDM dm(nullptr, fakes::FakeDMServices(FReg, FCursors, FFolder));
     AEdit(dm.FProfile);
     dm.kxProfile1->Write(&dm.FProfile, static_cast<int>(sizeof(TMouseProfileInfoEx)));
     ASSERT_TRUE(dm.kxProfile1->SaveStreamToRegistry());
   }
 
   TKovraMouseSetting& Start() {
-    FDM = std::make_unique<TDM>(nullptr, TDMServices{&FReg, &FCursors, FFolder, [] { return std::string("0409"); }});
+    FDM = std::make_unique<TDM>(nullptr, fakes::FakeDMServices(FReg, FCursors, FFolder));
     vcl::Application.Initialize();
-    TConfiguratorEnv env;
-    env.DM = FDM.get();
-    env.Shell = &FShell;
-    env.Folder = FFolder;
-    env.Language.Locales = &FLocales;
-    env.Language.Folder = FFolder;
-    env.CreateSceneHost = [](vg::TvgScene& AScene, vcl::TForm&) -> std::unique_ptr<vg::TvgSceneHost> {
-      return std::make_unique<fakes::TFakeSceneHost>(&AScene);
-    };
+    TConfiguratorEnv env = fakes::FakeConfiguratorEnv(FDM.get(), &FShell, &FLocales, FFolder);
     env.SystemMouse = &FSystem;
     FForm = vcl::Application.CreateForm<TKovraMouseSetting>(std::move(env));
     FForm->vgScene1->Layout();

@@ -23,6 +23,7 @@
 #include "shared/Languagetranslate.h"
 #include "shared/LanguagetranslateModel.h"
 #include "shared/kxLanguage.h"
+#include "TempFolder.h"
 
 namespace {
 
@@ -30,28 +31,7 @@ using kovra::TkxLanguage;
 using kovra::TkxTranslationModel;
 using TResult = TkxTranslationModel::TResult;
 
-class TempFolder {
- public:
-  TempFolder() {
-    static std::atomic<int> counter{0};
-    FPath = std::filesystem::temp_directory_path() /
-            ("kovra-editor-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::create_directories(FPath);
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(FPath, ec);
-  }
-  std::string File(const std::string& AName) const { return FPath.string() + os::PathDelim + AName; }
-  std::vector<std::string> Names() const {
-    std::vector<std::string> out;
-    for (const auto& e : std::filesystem::directory_iterator(FPath)) out.push_back(e.path().filename().string());
-    return out;
-  }
-
- private:
-  std::filesystem::path FPath;
-};
+using kovra::test::TempFolder;
 
 os::TLocaleEntry Locale(const char* AId, const char* AName, bool AShort = true) {
   return {AId, AId, AName, AName, AShort};
@@ -104,7 +84,7 @@ class TranslationEditorTest : public ::testing::Test {
   }
 
   fakes::FakeLocales Locales = EditorLocales();
-  TempFolder Temp;
+  TempFolder Temp{"kovra-editor-"};
   TkxLanguage Lang;
   TkxTranslationModel Model;
 };
@@ -410,7 +390,7 @@ class TranslationEditorFormTest : public ::testing::Test {
   }
 
   fakes::FakeLocales Locales = EditorLocales();
-  TempFolder Temp;
+  TempFolder Temp{"kovra-editor-"};
   TProgramForm ProgramForm;
   std::unique_ptr<TkxLanguage> Program;
   kovra::ILanguageFileStore* Files = nullptr;

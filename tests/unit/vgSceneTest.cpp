@@ -13,27 +13,13 @@
 #include "platform/vg/vgPopup.h"
 #include "platform/vg/vgScene.h"
 #include "platform/vg/vgShapes.h"
+#include "SceneFixture.h"
 
 using namespace vg;
 
 namespace {
 
-// A scene with a fake window; the scene is declared first so the host goes first.
-struct SceneFixture : ::testing::Test {
-  TvgScene Scene;
-  fakes::TFakeSceneHost Host{&Scene};
-  TvgBackground* Root = Scene.CreateRoot<TvgBackground>();
-
-  SceneFixture() { Scene.SetSize(695, 534); }
-
-  template <class T>
-  T* Place(TvgObject* AParent, float AX, float AY, float AW, float AH, TvgAlign AAlign = vaNone) {
-    T* o = AParent->Add<T>();
-    o->SetBounds(AX, AY, AW, AH);
-    o->SetAlign(AAlign);
-    return o;
-  }
-};
+using kovra::test::SceneFixture;
 
 using SceneLayoutTest = SceneFixture;
 

@@ -7,16 +7,14 @@
 #include "platform/vg/vgScene.h"
 #include "platform/vg/vgScrollBox.h"
 #include "platform/vg/vgShapes.h"
+#include "SceneFixture.h"
 
 using namespace vg;
 
 namespace {
 
-struct ScrollFixture : ::testing::Test {
-  TvgScene Scene;
-  fakes::TFakeSceneHost Host{&Scene};
-  TvgBackground* Root = Scene.CreateRoot<TvgBackground>();
-  ScrollFixture() { Scene.SetSize(400, 300); }
+struct ScrollFixture : kovra::test::SceneFixture {
+  ScrollFixture() : SceneFixture(400, 300) {}
 };
 
 // A 200 x 100 box over 300 x 600 of content: 16-pixel bars on both sides, the offset kept to

@@ -18,24 +18,14 @@
 #include "platform/vg/vgScrollBox.h"
 #include "platform/vg/vgShapes.h"
 #include "platform/vg/vgTrackBar.h"
+#include "SceneFixture.h"
 
 using namespace vg;
 
 namespace {
 
-struct SpeedKitFixture : ::testing::Test {
-  TvgScene Scene;
-  fakes::TFakeSceneHost Host{&Scene};
-  TvgBackground* Root = Scene.CreateRoot<TvgBackground>();
-  SpeedKitFixture() { Scene.SetSize(695, 534); }
-
-  template <class T>
-  T* Place(TvgObject* AParent, float AX, float AY, float AW, float AH, TvgAlign AAlign = vaNone) {
-    T* o = AParent->Add<T>();
-    o->SetBounds(AX, AY, AW, AH);
-    o->SetAlign(AAlign);
-    return o;
-  }
+// Presses, moves and releases of the left button, as the scene's window gives them.
+struct SpeedKitFixture : kovra::test::SceneFixture {
   void Press(float AX, float AY, TvgShiftState AShift = 0) { Scene.MouseDown(mbLeft, AShift | ssLeft, AX, AY); }
   void Move(float AX, float AY, bool AHeld = true) { Scene.MouseMove(AHeld ? ssLeft : 0, AX, AY); }
   void Release(float AX, float AY) { Scene.MouseUp(mbLeft, 0, AX, AY); }
