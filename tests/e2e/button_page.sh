@@ -26,6 +26,13 @@ page_start() {
 }
 page_window_mapped() { [ "$(e2e_window TKovraMouseSetting visible)" = 1 ]; }
 
+# Starts the configurator with Simplified Chinese stored and checks that it opened in it.
+page_start_chinese() {
+  e2e_store_chinese
+  page_start
+  e2e_expect_chinese_title
+}
+
 # The visible skinned popups, topmost first: "X Y W H" a line.
 page_popups() { e2e_tool shown TvgPopupWindow | sed -n 's/^shown //p'; }
 page_popup_count() { page_popups | grep -c .; }

@@ -366,6 +366,31 @@ e2e_start_config() {
   e2e_tool wait-window TKovraMouseSetting 30000 >/dev/null || e2e_fail "the configurator did not come up"
 }
 
+# The start of a scenario that drives the configurator: the programs installed, an empty store
+# and a monitor serving it. Further files the scenario needs come as FILE REASON pairs and skip
+# it with REASON when missing; a FILE without a leading / is in the programs' folder.
+e2e_begin_config() {
+  e2e_require_env
+  e2e_install
+  [ -f "$E2E_APP/KovraConfigEx.exe" ] || e2e_skip "KovraConfigEx.exe not built"
+  local file
+  while [ $# -ge 2 ]; do
+    file="$1"
+    [ "${file#/}" != "$file" ] || file="$E2E_APP/$file"
+    [ -f "$file" ] || e2e_skip "$2"
+    shift 2
+  done
+  e2e_tool clear >/dev/null
+  e2e_start_monitor
+}
+
+# Simplified Chinese in the store, as a choice in an earlier session leaves it. Only once the
+# monitor is up: it writes its settings when it starts.
+e2e_store_chinese() { e2e_tool language 1 >/dev/null || e2e_fail "could not store the language"; }
+e2e_expect_chinese_title() {
+  [ "$(e2e_window TKovraMouseSetting title)" = "鼠标设置" ] || e2e_fail "the window did not open in Chinese"
+}
+
 # One line of what the tool reports about the window of CLASS (rect, visible, iconic, enabled,
 # caption, title), without its key.
 e2e_window() {

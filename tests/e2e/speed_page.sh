@@ -1,5 +1,7 @@
-# Sourced by the speed page's scenarios after lib.sh and button_page.sh: where the "Advanced
-# Setting" controls sit in the configurator's window, and the steps a user takes there.
+# Sourced by the speed page's scenarios after lib.sh: where the "Advanced Setting" controls sit
+# in the configurator's window, and the steps a user takes there. The window's own buttons
+# (Apply, Discard, close) are the button page's.
+source "${BASH_SOURCE[0]%/*}/button_page.sh"
 
 # A speed bar's track runs from 5 pixels in to 5 pixels before its end; its thumb's centre
 # stands at min + (x - left) / 96 of the range.
@@ -16,6 +18,13 @@ SPEED_PAGE_Y=300
 # With the page scrolled to its end (two wheel notches), the pointer pictures' strip: picture
 # n's centre at x = 300 + 50 (n - 1).
 SPEED_STRIP_Y=409
+
+# A monitor running on an empty store, then the configurator's window on the display; the
+# arguments are e2e_begin_config's.
+speed_start() {
+  e2e_begin_config "$@"
+  page_start
+}
 
 # The window x of value V of a bar at X whose range is MIN..MAX.
 speed_bar_x() { echo $(($1 + 5 + 96 * ($2 - $3) / ($4 - $3))); }

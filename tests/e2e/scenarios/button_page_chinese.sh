@@ -4,15 +4,8 @@
 # English.
 source "$(dirname "$0")/../lib.sh" "$@"
 source "$(dirname "$0")/../button_page.sh"
-e2e_require_env
-e2e_install
-[ -f "$E2E_APP/KovraConfigEx.exe" ] || e2e_skip "KovraConfigEx.exe not built"
-e2e_tool clear >/dev/null
-e2e_start_monitor
-# The monitor stored the settings; Simplified Chinese, as an earlier session leaves it.
-e2e_tool language 1 >/dev/null || e2e_fail "could not store the language"
-page_start
-[ "$(e2e_window TKovraMouseSetting title)" = "鼠标设置" ] || e2e_fail "the window did not open in Chinese"
+e2e_begin_config
+page_start_chinese
 
 page_select_row 4
 page_open_menu

@@ -2,20 +2,15 @@
 # With a monitor running, the configurator starts no second one and opens in the stored
 # language; Discard and the close button end it without storing anything.
 source "$(dirname "$0")/../lib.sh" "$@"
-e2e_require_env
-e2e_install
-[ -f "$E2E_APP/KovraConfigEx.exe" ] || e2e_skip "KovraConfigEx.exe not built"
-e2e_tool clear >/dev/null
-e2e_start_monitor
-# Simplified Chinese, as a choice in an earlier session leaves it.
-e2e_tool language 1 >/dev/null || e2e_fail "could not store the language"
+e2e_begin_config
+e2e_store_chinese
 
 xdotool mousemove 5 1000
 e2e_start_config
 e2e_config_rect
 [ "$(e2e_tool count TKovraMonitorMainForm)" = "count 1" ] || e2e_fail "a second monitor window appeared"
 e2e_gone "$E2E_MONITOR_PID" && e2e_fail "the monitor ended"
-[ "$(e2e_window TKovraMouseSetting title)" = "鼠标设置" ] || e2e_fail "the window did not open in Chinese"
+e2e_expect_chinese_title
 e2e_shot_still 01-chinese
 stored=$(e2e_tool dump hash)
 

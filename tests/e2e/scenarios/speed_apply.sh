@@ -4,15 +4,8 @@
 # new ones, and acceleration is off (the default profile's row). The prefix keeps what an
 # earlier run applied, so the targets are chosen to differ from what the system holds.
 source "$(dirname "$0")/../lib.sh" "$@"
-source "$(dirname "$0")/../button_page.sh"
 source "$(dirname "$0")/../speed_page.sh"
-e2e_require_env
-e2e_install
-[ -f "$E2E_APP/KovraConfigEx.exe" ] || e2e_skip "KovraConfigEx.exe not built"
-[ -f "$E2E_BIN/kxmousequery.exe" ] || e2e_skip "kxmousequery.exe not built"
-e2e_tool clear >/dev/null
-e2e_start_monitor
-page_start
+speed_start "$E2E_BIN/kxmousequery.exe" "kxmousequery.exe not built"
 before=$(speed_query)
 speed=15 wheel=8
 [ "$(sed -n 's/^speed //p' <<<"$before")" = 15 ] && speed=16

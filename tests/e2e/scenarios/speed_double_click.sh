@@ -3,15 +3,8 @@
 # moving the bar sets the system's double-click time at once, as another program reads it (to
 # the far left 900 ms, to the far right 200 ms); Discard leaves the last one in place.
 source "$(dirname "$0")/../lib.sh" "$@"
-source "$(dirname "$0")/../button_page.sh"
 source "$(dirname "$0")/../speed_page.sh"
-e2e_require_env
-e2e_install
-[ -f "$E2E_APP/KovraConfigEx.exe" ] || e2e_skip "KovraConfigEx.exe not built"
-[ -f "$E2E_BIN/kxmousequery.exe" ] || e2e_skip "kxmousequery.exe not built"
-e2e_tool clear >/dev/null
-e2e_start_monitor
-page_start
+speed_start "$E2E_BIN/kxmousequery.exe" "kxmousequery.exe not built"
 speed_expect dblclick 550
 e2e_shot_still speed_page
 

@@ -1,15 +1,8 @@
 #!/usr/bin/env bash
 # Double-clicking the test picture shows the movie over it for 1.1 s; then the picture is back.
 source "$(dirname "$0")/../lib.sh" "$@"
-source "$(dirname "$0")/../button_page.sh"
 source "$(dirname "$0")/../speed_page.sh"
-e2e_require_env
-e2e_install
-[ -f "$E2E_APP/KovraConfigEx.exe" ] || e2e_skip "KovraConfigEx.exe not built"
-[ -f "$E2E_APP/images/DBTest.swf" ] || e2e_skip "the movie is not built"
-e2e_tool clear >/dev/null
-e2e_start_monitor
-page_start
+speed_start images/DBTest.swf "the movie is not built"
 xdotool mousemove $((WX + SPEED_TEST_X)) $((WY + SPEED_TEST_Y))
 sleep 0.3
 e2e_shot before_movie

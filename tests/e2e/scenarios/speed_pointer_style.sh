@@ -5,16 +5,9 @@
 # call of it in its trace of the cursor channel.
 export WINEDEBUG="-all,fixme+cursor"
 source "$(dirname "$0")/../lib.sh" "$@"
-source "$(dirname "$0")/../button_page.sh"
 source "$(dirname "$0")/../speed_page.sh"
-e2e_require_env
-e2e_install
-[ -f "$E2E_APP/KovraConfigEx.exe" ] || e2e_skip "KovraConfigEx.exe not built"
-[ -f "$E2E_BIN/kxmousequery.exe" ] || e2e_skip "kxmousequery.exe not built"
-[ -f "$E2E_APP/images/cursors/png/arrow_i.png" ] || e2e_skip "the pointer pictures are not built"
-e2e_tool clear >/dev/null
-e2e_start_monitor
-page_start
+speed_start "$E2E_BIN/kxmousequery.exe" "kxmousequery.exe not built" \
+  images/cursors/png/arrow_i.png "the pointer pictures are not built"
 arrow_calls() { grep -c 'SetSystemCursor.*7f00' "$E2E_WORK/config.out"; }
 arrow_set() { [ "$(arrow_calls)" -ge 1 ]; }
 [ "$(arrow_calls)" = 0 ] || e2e_fail "a fresh profile set an arrow"
