@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fakes/FakeSceneHost.h"
-#include "platform/vg/vgCanvas.h"
+#include "BenchScene.h"
 #include "platform/vg/vgComboBox.h"
 #include "platform/vg/vgGrid.h"
 #include "platform/vg/vgPopup.h"
@@ -16,30 +16,9 @@
 #include "platform/vg/vgTabControl.h"
 
 using namespace vg;
+using bench::TCountingCanvas;
 
 namespace {
-
-// Counts what would be drawn, without drawing: the cost left is the controls' own.
-class TCountingCanvas : public TvgCanvas {
- public:
-  size_t Ops = 0;
-  size_t Texts = 0;
-  void PushClip(const TvgRect&) override {}
-  void PopClip() override {}
-  void ClearRect(const TvgRect&) override { ++Ops; }
-  void FillRect(const TvgRect&, float, float, const TvgBrush&, float) override { ++Ops; }
-  void DrawRect(const TvgRect&, float, float, const TvgBrush&, float, float) override { ++Ops; }
-  void FillPolygon(const std::vector<TvgPoint>&, const TvgBrush&, float) override { ++Ops; }
-  void DrawBitmap(const TvgBitmap&, const TvgRect&, const TvgRect&, float) override { ++Ops; }
-  TvgSize MeasureText(const std::string& AText, const TvgFont& AFont, float, bool) override {
-    return {AFont.Size * 0.6f * static_cast<float>(AText.size()), AFont.Size * 1.25f};
-  }
-  void FillText(const TvgRect&, const std::string&, const TvgFont&, const TvgBrush&, TvgTextAlign, TvgTextAlign, bool,
-                float) override {
-    ++Ops;
-    ++Texts;
-  }
-};
 
 // The editor's window: a tab control with a page of one grid per language.
 struct TEditorScene {

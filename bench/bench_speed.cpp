@@ -4,40 +4,13 @@
 #include <benchmark/benchmark.h>
 
 #include "fakes/HeadlessConfigurator.h"
-#include "platform/vg/vgCanvas.h"
+#include "BenchScene.h"
 
 using namespace vg;
+using bench::TCountingCanvas;
+using bench::ThumbAt;
 
 namespace {
-
-// Counts what would be drawn, without drawing: the cost left is the scene's and the form's.
-class TCountingCanvas : public TvgCanvas {
- public:
-  size_t Ops = 0;
-  void PushClip(const TvgRect&) override {}
-  void PopClip() override {}
-  void ClearRect(const TvgRect&) override { ++Ops; }
-  void FillRect(const TvgRect&, float, float, const TvgBrush&, float) override { ++Ops; }
-  void DrawRect(const TvgRect&, float, float, const TvgBrush&, float, float) override { ++Ops; }
-  void FillPolygon(const std::vector<TvgPoint>&, const TvgBrush&, float) override { ++Ops; }
-  void DrawBitmap(const TvgBitmap&, const TvgRect&, const TvgRect&, float) override { ++Ops; }
-  TvgSize MeasureText(const std::string& AText, const TvgFont& AFont, float, bool) override {
-    return {AFont.Size * 0.6f * static_cast<float>(AText.size()), AFont.Size * 1.25f};
-  }
-  void FillText(const TvgRect&, const std::string&, const TvgFont&, const TvgBrush&, TvgTextAlign, TvgTextAlign, bool,
-                float) override {
-    ++Ops;
-  }
-};
-
-// Where on the scene the thumb of ABar stands at AValue.
-TvgPoint ThumbAt(TvgTrackBar* ABar, float AValue) {
-  const TvgRect track = ABar->TrackRect();
-  // The thumb's centre runs along the track from end to end.
-  const float x = track.Left + track.Width() * (AValue - ABar->Min()) / (ABar->Max() - ABar->Min());
-  const TvgPoint origin = ABar->AbsolutePosition();
-  return {origin.X + x, origin.Y + ABar->Height() / 2};
-}
 
 // Holds the thumb of a bar and moves it one step back and forth per iteration.
 void DragSteps(benchmark::State& state, TvgTrackBar* (*ABar)(kovra::TKovraMouseSetting&), float AStep) {
