@@ -36,12 +36,28 @@ inline kovra::TConfiguratorEnv FakeConfiguratorEnv(kovra::TDM* ADM, FakeShell* A
   return env;
 }
 
-struct THeadlessConfigurator {
-  THeadlessConfigurator() {
-    fakes::UseWidgetSet(&Widgets);
+// What stands in for the system around the configurator: the windows, the registry, the
+// pointer styles, the locales and the shell.
+struct TConfiguratorFakes {
+  // English and the two Chinese.
+  void UseThreeLanguages() {
     Locales.Entries = {{"409", "0409", "English", "English", true},
                        {"804", "0804", "Chinese (Simplified)", "简体中文", true},
                        {"404", "0404", "Chinese (Traditional)", "繁體中文", true}};
+  }
+
+  fakes::THeadlessWidgetSet Widgets;
+  FakeRegistry Registry;
+  FakeCursors Cursors;
+  FakeLocales Locales;
+  TEventLog ShellLog;
+  FakeShell Shell{&ShellLog};
+};
+
+struct THeadlessConfigurator : TConfiguratorFakes {
+  THeadlessConfigurator() {
+    fakes::UseWidgetSet(&Widgets);
+    UseThreeLanguages();
     const std::string folder = std::filesystem::temp_directory_path().string() + "/";
     DM = std::make_unique<kovra::TDM>(nullptr, FakeDMServices(Registry, Cursors, folder));
     vcl::Application.Initialize();
@@ -60,12 +76,6 @@ struct THeadlessConfigurator {
   // Centres of the first two rows of the button list: a hover moves between them.
   vg::TvgPoint Row(int AIndex) { return Form->RectButtons[AIndex]->AbsoluteRect().Center(); }
 
-  fakes::THeadlessWidgetSet Widgets;
-  FakeRegistry Registry;
-  FakeCursors Cursors;
-  FakeLocales Locales;
-  TEventLog ShellLog;
-  FakeShell Shell{&ShellLog};
   std::unique_ptr<kovra::TDM> DM;
   kovra::TKovraMouseSetting* Form = nullptr;
 };

@@ -29,14 +29,12 @@ class TMonitorStub : public vcl::TForm {
   std::string ClassName() const override { return MonitorWindowClass; }
 };
 
-class MouseSettingMainTest : public ::testing::Test {
+class MouseSettingMainTest : public ::testing::Test, protected fakes::TConfiguratorFakes {
  protected:
   void SetUp() override {
-    fakes::UseWidgetSet(&FWidgets);
+    fakes::UseWidgetSet(&Widgets);
     FFolder = kovra::test::FreshFolderForThisTest("kovra-config-test-");
-    FLocales.Entries = {{"409", "0409", "English", "English", true},
-                        {"804", "0804", "Chinese (Simplified)", "简体中文", true},
-                        {"404", "0404", "Chinese (Traditional)", "繁體中文", true}};
+    UseThreeLanguages();
     WriteLanguageFile({"0409", "0804", "0404"});
   }
   void TearDown() override {
@@ -65,10 +63,10 @@ class MouseSettingMainTest : public ::testing::Test {
   void StartMonitor() { FMonitor = vcl::MakeForm<TMonitorStub>(nullptr); FMonitor->HandleNeeded(); }
 
   TKovraMouseSetting& Start(int ACurrentLanguage = 0) {
-    FDM = std::make_unique<TDM>(nullptr, fakes::FakeDMServices(FReg, FCursors, FFolder));
+    FDM = std::make_unique<TDM>(nullptr, fakes::FakeDMServices(Registry, Cursors, FFolder));
     FDM->FAllProfileSettingInfo.CurrentLanguage = static_cast<uint8_t>(ACurrentLanguage);
     vcl::Application.Initialize();
-    TConfiguratorEnv env = fakes::FakeConfiguratorEnv(FDM.get(), &FShell, &FLocales, FFolder);
+    TConfiguratorEnv env = fakes::FakeConfiguratorEnv(FDM.get(), &Shell, &Locales, FFolder);
     // The user's side of the key dialogs; unset: cancelled.
     env.RunSingleKeyDialog = [this](TSINGLEKEYINFO& AKey) {
       return FSingleKeyDialog ? FSingleKeyDialog(AKey) : vcl::mrCancel;
@@ -83,22 +81,16 @@ class MouseSettingMainTest : public ::testing::Test {
 
   int QueuedProfileChanged() const {
     int n = 0;
-    for (const auto& queued : FWidgets.Queue()) n += queued.Message.Msg == WM_PROFILECHANGED;
+    for (const auto& queued : Widgets.Queue()) n += queued.Message.Msg == WM_PROFILECHANGED;
     return n;
   }
 
   // The language setting as stored in the registry, read back through a fresh data module.
   int StoredLanguage() {
-    TDM reread(nullptr, fakes::FakeDMServices(FReg, FCursors, FFolder));
+    TDM reread(nullptr, fakes::FakeDMServices(Registry, Cursors, FFolder));
     return reread.FAllProfileSettingInfo.CurrentLanguage;
   }
 
-  fakes::THeadlessWidgetSet FWidgets;
-  fakes::FakeRegistry FReg;
-  fakes::FakeCursors FCursors;
-  fakes::FakeLocales FLocales;
-  fakes::TEventLog FShellLog;
-  fakes::FakeShell FShell{&FShellLog};
   std::unique_ptr<TDM> FDM;
   vcl::TFormPtr<TMonitorStub> FMonitor;
   std::string FFolder;
@@ -110,7 +102,7 @@ class MouseSettingMainTest : public ::testing::Test {
 
 TEST_F(MouseSettingMainTest, WindowIsABorderlessCentredFormOfItsClass) {
   TKovraMouseSetting& form = Start();
-  const auto* window = FWidgets.Window(form.Handle());
+  const auto* window = Widgets.Window(form.Handle());
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->Params.ClassName, "TKovraMouseSetting");
   EXPECT_EQ(window->Params.Caption, "Kovra Mouse Setting");
@@ -185,15 +177,15 @@ TEST_F(MouseSettingMainTest, EmptyAreasDragTheWindowAndButtonsDoNot) {
 
 TEST_F(MouseSettingMainTest, StartupStartsTheMonitorFromItsFolderOnlyWhenItIsNotRunning) {
   Start();
-  EXPECT_EQ(FShellLog, (fakes::TEventLog{"open " + FFolder + "KovraMonitorEx.exe in " + FFolder}));
+  EXPECT_EQ(ShellLog, (fakes::TEventLog{"open " + FFolder + "KovraMonitorEx.exe in " + FFolder}));
   EXPECT_EQ(QueuedProfileChanged(), 0) << "no monitor window, nothing posted";
 
   vcl::Application.DestroyForms();
-  FShellLog.clear();
+  ShellLog.clear();
   StartMonitor();
   Start();
-  EXPECT_TRUE(FShellLog.empty());
-  EXPECT_EQ(FWidgets.Foreground, FMonitor->Handle());
+  EXPECT_TRUE(ShellLog.empty());
+  EXPECT_EQ(Widgets.Foreground, FMonitor->Handle());
   EXPECT_EQ(QueuedProfileChanged(), 1) << "the start stores the language once and tells the monitor";
 }
 
@@ -219,14 +211,14 @@ TEST_F(MouseSettingMainTest, LanguageBoxShowsNativeNamesAndStartsOnTheStoredLang
 TEST_F(MouseSettingMainTest, ChoosingChineseStoresItTranslatesAndTellsTheMonitor) {
   StartMonitor();
   TKovraMouseSetting& form = Start();
-  EXPECT_EQ(FWidgets.ApplicationTitle, "Mouse Setting");
+  EXPECT_EQ(Widgets.ApplicationTitle, "Mouse Setting");
   const int before = QueuedProfileChanged();
   form.ProfileModified = true;
   form.PopupBoxLanguage->SetItemIndex(1);
   EXPECT_EQ(FDM->FAllProfileSettingInfo.CurrentLanguage, 1);
   EXPECT_EQ(StoredLanguage(), 1) << "the language is saved at once";
   EXPECT_EQ(form.kxLanguage1->Lang(), "0804");
-  EXPECT_EQ(FWidgets.ApplicationTitle, "鼠标设置");
+  EXPECT_EQ(Widgets.ApplicationTitle, "鼠标设置");
   EXPECT_EQ(QueuedProfileChanged(), before + 1);
   EXPECT_TRUE(form.ProfileModified) << "a language change is no profile edit";
 }
@@ -234,7 +226,7 @@ TEST_F(MouseSettingMainTest, ChoosingChineseStoresItTranslatesAndTellsTheMonitor
 TEST_F(MouseSettingMainTest, LanguagesMissingFromTheFileChangeNothing) {
   // The file lacks Traditional Chinese and lists a fourth language the system knows.
   WriteLanguageFile({"0409", "0804", "0407"});
-  FLocales.Entries.push_back({"407", "0407", "German", "Deutsch", true});
+  Locales.Entries.push_back({"407", "0407", "German", "Deutsch", true});
   StartMonitor();
   TKovraMouseSetting& form = Start(1);
   ASSERT_EQ(form.PopupBoxLanguage->Items().size(), 3u);
@@ -280,7 +272,7 @@ TEST_F(MouseSettingMainTest, ConfigCloseCloseButtonAndDiscardEndTheProgramWithou
       vcl::Application.ProcessMessages();
     }
     EXPECT_TRUE(vcl::Application.Terminated());
-    TDM reread(nullptr, fakes::FakeDMServices(FReg, FCursors, FFolder));
+    TDM reread(nullptr, fakes::FakeDMServices(Registry, Cursors, FFolder));
     EXPECT_NE(reread.FProfile.ConfigInfo.PointerSpeed, 17);
     vcl::Application.DestroyForms();
     FDM.reset();
@@ -290,7 +282,7 @@ TEST_F(MouseSettingMainTest, ConfigCloseCloseButtonAndDiscardEndTheProgramWithou
 TEST_F(MouseSettingMainTest, MinimiseButtonMinimisesTheApplication) {
   TKovraMouseSetting& form = Start();
   form.BSBTNMinimize->Click();
-  EXPECT_TRUE(FWidgets.ApplicationMinimized);
+  EXPECT_TRUE(Widgets.ApplicationMinimized);
 }
 
 TEST_F(MouseSettingMainTest, SetDataRunsTheButtonCommandBeforeTheSpeedCommand) {
@@ -352,7 +344,7 @@ class ButtonPageTest : public MouseSettingMainTest {
     return image;
   }
   std::vector<uint8_t> RegistryImage() {
-    auto value = FReg.GetValue(ProfileRootKey, ProfileKeyPath, ProfileValueName);
+    auto value = Registry.GetValue(ProfileRootKey, ProfileKeyPath, ProfileValueName);
     return value ? value->Data : std::vector<uint8_t>{};
   }
   std::vector<uint8_t> ProfileImage() {
@@ -729,21 +721,21 @@ TEST_F(ButtonPageTest, ApplyStoresAndNotifiesOncePerEdit) {
   TKovraMouseSetting& form = Start();
   form.vgScene1->Layout();
   const int posted = QueuedProfileChanged();
-  const int writes = FReg.WriteCount;
+  const int writes = Registry.WriteCount;
   fakes::ClickAt(*form.vgScene1, form.BSBTNOK);
-  EXPECT_EQ(FReg.WriteCount, writes) << "nothing to apply";
+  EXPECT_EQ(Registry.WriteCount, writes) << "nothing to apply";
   EXPECT_EQ(QueuedProfileChanged(), posted);
 
   Choose(1, 1);
   Choose(3, 802);
   fakes::ClickAt(*form.vgScene1, form.BSBTNOK);
   fakes::ClickAt(*form.vgScene1, form.BSBTNOK);
-  EXPECT_EQ(FReg.WriteCount, writes + 1);
+  EXPECT_EQ(Registry.WriteCount, writes + 1);
   EXPECT_EQ(QueuedProfileChanged(), posted + 1);
   EXPECT_FALSE(form.ProfileModified);
   EXPECT_EQ(RegistryImage(), ProfileImage());
   // What the monitor reads: type 3, function 802, Ctrl+C in element 3.
-  TDM reread(nullptr, fakes::FakeDMServices(FReg, FCursors, FFolder));
+  TDM reread(nullptr, fakes::FakeDMServices(Registry, Cursors, FFolder));
   EXPECT_EQ(reread.FProfile.ConfigInfo.ButtonFuncInfo[3].nFunctionType, 3);
   EXPECT_EQ(reread.FProfile.ConfigInfo.ButtonFuncInfo[3].ComboKey.nKeyValue1, 67);
 }
@@ -760,8 +752,8 @@ TEST_F(ButtonPageTest, ApplyThatCannotStoreKeepsTheEditsAndSaysSo) {
   const std::vector<uint8_t> stored = RegistryImage();
   for (bool failOpen : {true, false}) {
     SCOPED_TRACE(failOpen ? "the key cannot be opened" : "the value cannot be written");
-    FReg.FailOpen = failOpen;
-    FReg.FailWrite = !failOpen;
+    Registry.FailOpen = failOpen;
+    Registry.FailWrite = !failOpen;
     popups.clear();
     form.ApplySettings();
     ASSERT_EQ(popups.size(), 1u);
@@ -772,7 +764,7 @@ TEST_F(ButtonPageTest, ApplyThatCannotStoreKeepsTheEditsAndSaysSo) {
     EXPECT_EQ(QueuedProfileChanged(), posted);
     EXPECT_EQ(RegistryImage(), stored);
   }
-  FReg.FailWrite = false;
+  Registry.FailWrite = false;
   popups.clear();
   form.ApplySettings();
   EXPECT_TRUE(popups.empty());
@@ -799,7 +791,7 @@ TEST_F(ButtonPageTest, TheMenuOpensAtTheButtonAndItsChoiceArrivesFromTheMessageL
   basic.RowClicked(1, true);  // "Copy"
   EXPECT_FALSE(form.kxMenuEx1->IsOpen());
   vcl::Application.ProcessMessages();
-  FWidgets.AdvanceTime(1);
+  Widgets.AdvanceTime(1);
   vcl::Application.ProcessMessages();
   EXPECT_EQ(Record(3).nFunctionIndex, 802);
   EXPECT_EQ(form.BSBTN4->Text(), "Copy");

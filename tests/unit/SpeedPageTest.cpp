@@ -26,13 +26,13 @@ namespace {
 
 using namespace kovra;
 
-class SpeedPageTest : public ::testing::Test {
+class SpeedPageTest : public ::testing::Test, protected fakes::TConfiguratorFakes {
  protected:
   void SetUp() override {
-    fakes::UseWidgetSet(&FWidgets);
+    fakes::UseWidgetSet(&Widgets);
     FFolder = kovra::test::FreshFolderForThisTest("kovra-speed-test-");
     std::filesystem::create_directories(FFolder + "images/cursors/png");
-    FLocales.Entries = {{"409", "0409", "English", "English", true}};
+    Locales.Entries = {{"409", "0409", "English", "English", true}};
     // Natively no picture decoder is installed: any file that exists reads as a small picture.
     vg::TvgBitmap::SetDecoder([](const std::string& AFile, vg::TvgBitmap& ABitmap) {
       if (!std::filesystem::exists(AFile)) return false;
@@ -60,16 +60,16 @@ class SpeedPageTest : public ::testing::Test {
 
   // The data module as a start finds the registry; AEdit changes the stored profile first.
   void Store(const std::function<void(TMouseProfileInfoEx&)>& AEdit) {
-    TDM dm(nullptr, fakes::FakeDMServices(FReg, FCursors, FFolder));
+    TDM dm(nullptr, fakes::FakeDMServices(Registry, Cursors, FFolder));
     AEdit(dm.FProfile);
     dm.kxProfile1->Write(&dm.FProfile, static_cast<int>(sizeof(TMouseProfileInfoEx)));
     ASSERT_TRUE(dm.kxProfile1->SaveStreamToRegistry());
   }
 
   TKovraMouseSetting& Start() {
-    FDM = std::make_unique<TDM>(nullptr, fakes::FakeDMServices(FReg, FCursors, FFolder));
+    FDM = std::make_unique<TDM>(nullptr, fakes::FakeDMServices(Registry, Cursors, FFolder));
     vcl::Application.Initialize();
-    TConfiguratorEnv env = fakes::FakeConfiguratorEnv(FDM.get(), &FShell, &FLocales, FFolder);
+    TConfiguratorEnv env = fakes::FakeConfiguratorEnv(FDM.get(), &Shell, &Locales, FFolder);
     env.SystemMouse = &FSystem;
     FForm = vcl::Application.CreateForm<TKovraMouseSetting>(std::move(env));
     FForm->vgScene1->Layout();
@@ -123,17 +123,11 @@ class SpeedPageTest : public ::testing::Test {
     fakes::ClickAt(Scene(), APicture);
   }
   void Wait(uint32_t AMilliseconds) {
-    FWidgets.AdvanceTime(AMilliseconds);
+    Widgets.AdvanceTime(AMilliseconds);
     vcl::Application.ProcessMessages();
   }
   std::vector<std::string> Calls() { return FSystem.Calls(); }
 
-  fakes::THeadlessWidgetSet FWidgets;
-  fakes::FakeRegistry FReg;
-  fakes::FakeCursors FCursors;
-  fakes::FakeLocales FLocales;
-  fakes::TEventLog FShellLog;
-  fakes::FakeShell FShell{&FShellLog};
   fakes::TRecordingSystemMouse FSystem;
   std::unique_ptr<TDM> FDM;
   std::string FFolder;
@@ -389,7 +383,7 @@ TEST_F(SpeedPageTest, ClickingAPictureChoosesThatPointerStyle) {
   EXPECT_EQ(FDM->FProfile.ReservedData.IntegerData[0], 3);
   EXPECT_EQ(StoreImage().ReservedData.IntegerData[0], 3);
   EXPECT_TRUE(form.ProfileModified);
-  EXPECT_EQ(FCursors.Arrow, "arrow_i.cur");
+  EXPECT_EQ(Cursors.Arrow, "arrow_i.cur");
   ASSERT_NE(form.FCursorImageSelector, nullptr);
   EXPECT_EQ(form.FCursorImageSelector->Parent(), third);
   EXPECT_EQ(form.FCursorImageSelector->ShadowColor, 0xFF27F90E);
@@ -407,8 +401,8 @@ TEST_F(SpeedPageTest, ClickingAPictureChoosesThatPointerStyle) {
   ClickInPage(tenth);
   EXPECT_EQ(FDM->FProfile.ReservedData.IntegerData[0], 10);
   EXPECT_EQ(form.FCursorImageSelector->Parent(), tenth);
-  EXPECT_EQ(FCursors.Arrow, "aero_arrow.cur");
-  EXPECT_EQ(FCursors.BadHandleUses, 0);
+  EXPECT_EQ(Cursors.Arrow, "aero_arrow.cur");
+  EXPECT_EQ(Cursors.BadHandleUses, 0);
 }
 
 TEST_F(SpeedPageTest, AStoredStyleIsMarkedAtStartAndAfterRestoreDefaultsTheMarkGoes) {
@@ -418,7 +412,7 @@ TEST_F(SpeedPageTest, AStoredStyleIsMarkedAtStartAndAfterRestoreDefaultsTheMarkG
   ASSERT_NE(form.FCursorImageSelector, nullptr);
   EXPECT_EQ(form.FCursorImageSelector->Parent(), form.FCursorImageCtrls[5]);
   EXPECT_TRUE(form.ProfileModified) << "selecting the stored style at start is an edit";
-  EXPECT_EQ(FCursors.Arrow, "arrow_r.cur");
+  EXPECT_EQ(Cursors.Arrow, "arrow_r.cur");
 
   auto* host = static_cast<fakes::TFakeSceneHost*>(form.SceneHost());
   *host->ModalAction = [](vg::TvgScene& APopupScene) {
@@ -429,7 +423,7 @@ TEST_F(SpeedPageTest, AStoredStyleIsMarkedAtStartAndAfterRestoreDefaultsTheMarkG
   fakes::ClickAt(Scene(), form.BSBTNRestoreAll);
   EXPECT_EQ(form.FCursorImageSelector->Parent(), nullptr);
   EXPECT_EQ(FDM->FProfile.ReservedData.IntegerData[0], 0);
-  EXPECT_EQ(FCursors.Arrow, "system");
+  EXPECT_EQ(Cursors.Arrow, "system");
   // The mark comes back with the next choice.
   ClickInPage(form.FCursorImageCtrls[3]);
   EXPECT_EQ(form.FCursorImageSelector->Parent(), form.FCursorImageCtrls[3]);
