@@ -32,26 +32,6 @@ constexpr TvgColor kFrame = 0xFFA0A7B1;
 constexpr TvgColor kRowTint = 0xFFEEF5FC;
 constexpr TvgColor kTextColor = 0xFF000000;
 constexpr float kCellTextPad = 4;
-
-std::string Utf8Of(char32_t C) {
-  std::string s;
-  if (C < 0x80) {
-    s += static_cast<char>(C);
-  } else if (C < 0x800) {
-    s += static_cast<char>(0xC0 | (C >> 6));
-    s += static_cast<char>(0x80 | (C & 0x3F));
-  } else if (C < 0x10000) {
-    s += static_cast<char>(0xE0 | (C >> 12));
-    s += static_cast<char>(0x80 | ((C >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (C & 0x3F));
-  } else {
-    s += static_cast<char>(0xF0 | (C >> 18));
-    s += static_cast<char>(0x80 | ((C >> 12) & 0x3F));
-    s += static_cast<char>(0x80 | ((C >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (C & 0x3F));
-  }
-  return s;
-}
 }  // namespace
 
 void RegisterGridStyle() {
@@ -530,7 +510,7 @@ void TvgStringGrid::KeyDown(uint16_t& AKey, char32_t& AKeyChar, TvgShiftState AS
   }
   if (AKey == 0 && AKeyChar >= 0x20 && AKeyChar != 0x7F && !(AShift & (ssCtrl | ssAlt))) {
     // Typing over a cell replaces its text, as a spreadsheet does.
-    if (BeginEdit(Utf8Of(AKeyChar))) AKeyChar = 0;
+    if (BeginEdit(Utf8Encode(AKeyChar))) AKeyChar = 0;
     return;
   }
   if (NavigationKey(AKey, AShift)) AKey = 0;

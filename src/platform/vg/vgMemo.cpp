@@ -2,10 +2,7 @@
 
 #include <cmath>
 
-#include "platform/vcl/Forms.h"
-#include "platform/vcl/WidgetSet.h"
 #include "platform/vg/vgShapes.h"
-#include "platform/vg/vgTextBox.h"
 
 namespace vg {
 
@@ -25,26 +22,6 @@ class TvgMemoLines : public TvgVisualObject {
 
 namespace {
 constexpr char kLinesName[] = "MemoLines";
-constexpr TvgColor kSelectionColor = 0xFF3399FF;
-
-TvgCanvas& FallbackCanvas() {
-  static TvgNullCanvas canvas;
-  return canvas;
-}
-
-float LeadingPad(TvgCanvas& ACanvas, const TvgFont& AFont) {
-  const float one = ACanvas.MeasureText("|", AFont, 0, false).Width;
-  const float two = ACanvas.MeasureText("||", AFont, 0, false).Width;
-  return std::max((2 * one - two) / 2, 0.0f);
-}
-
-// The left edge of the character at byte AOffset of ALine, as the canvas lays the line out
-// (blanks at the end counted, padding cancelled; see the text box).
-float EdgeAt(TvgCanvas& ACanvas, const std::string& ALine, const TvgFont& AFont, size_t AOffset) {
-  if (AOffset == 0) return 0;
-  const float base = ACanvas.MeasureText("||" + ALine, AFont, 0, false).Width;
-  return std::max(ACanvas.MeasureText("|" + ALine.substr(0, AOffset) + "|" + ALine, AFont, 0, false).Width - base, 0.0f);
-}
 
 std::vector<std::string> SplitLines(const std::string& AText) {
   std::vector<std::string> lines(1);
@@ -84,7 +61,7 @@ void RegisterMemoStyle() {
   resources.AddStyle(std::move(root));
 }
 
-TvgMemo::TvgMemo() {
+TvgMemo::TvgMemo() : TvgTextEditing(*this, false) {
   RegisterMemoStyle();
   auto* lines = Content()->Add<TvgMemoLines>();
   lines->Name = kLinesName;
@@ -92,20 +69,16 @@ TvgMemo::TvgMemo() {
 
 TvgMemo::TvgMemo(const TvgMemo& AOther)
     : TvgScrollBox(AOther),
-      ReadOnly(AOther.ReadOnly),
-      CaretBlinkTime(AOther.CaretBlinkTime),
+      TvgTextEditing(*this, AOther),
       OnChange(AOther.OnChange),
       FontFill(AOther.FontFill),
       TextPadding(AOther.TextPadding),
       FLines(AOther.FLines),
       FFont(AOther.FFont) {}
 
-TvgMemo::~TvgMemo() { StopBlink(); }
+TvgMemo::~TvgMemo() = default;
 
-TvgCanvas& TvgMemo::Measure() const {
-  if (TvgScene* scene = Scene()) return scene->MeasureCanvas();
-  return FallbackCanvas();
-}
+TvgCanvas& TvgMemo::Measure() const { return MeasureCanvasOf(*this); }
 
 // ---- Text
 
@@ -138,7 +111,7 @@ void TvgMemo::Edited() {
   if (OnChange) OnChange(this);
 }
 
-float TvgMemo::LineHeight() const { return std::max(Measure().MeasureText("Ag", FFont, 0, false).Height, 1.0f); }
+float TvgMemo::LineHeight() const { return TextLineHeight(Measure(), FFont); }
 
 float TvgMemo::LineWidth(size_t ALine) const {
   const std::string& line = FLines[ALine];
@@ -251,26 +224,6 @@ void TvgMemo::DeleteSelection() {
   InsertText(std::string());
 }
 
-void TvgMemo::CopyToClipboard() {
-  if (!HasSelection()) return;
-  if (os::IClipboard* clipboard = vcl::Application.Services().Clipboard) clipboard->SetText(SelText());
-}
-
-void TvgMemo::CutToClipboard() {
-  if (ReadOnly || !HasSelection()) return;
-  os::IClipboard* clipboard = vcl::Application.Services().Clipboard;
-  if (!clipboard || !clipboard->SetText(SelText())) return;
-  DeleteSelection();
-}
-
-void TvgMemo::PasteFromClipboard() {
-  if (ReadOnly) return;
-  os::IClipboard* clipboard = vcl::Application.Services().Clipboard;
-  std::string text;
-  if (!clipboard || !clipboard->GetText(text) || text.empty()) return;
-  InsertText(text);
-}
-
 TvgRect TvgMemo::CaretRect() const {
   const float lh = LineHeight();
   const float x = std::round(TextPadding + LeadingPad(Measure(), FFont) + ColumnX(FCaret.Line, FCaret.Column) - Offset().X);
@@ -287,8 +240,6 @@ TvgMemoPos TvgMemo::PositionAt(float AX, float AY) const {
   return {line, ColumnAt(line, x)};
 }
 
-bool TvgMemo::CaretShown() const { return !ReadOnly && FCaretOn && IsFocused(); }
-
 void TvgMemo::CaretMoved() {
   const float lh = LineHeight();
   const float x = TextPadding + LeadingPad(Measure(), FFont) + ColumnX(FCaret.Line, FCaret.Column);
@@ -302,42 +253,14 @@ void TvgMemo::CaretMoved() {
   Repaint();
 }
 
-void TvgMemo::RestartBlink() {
-  StopBlink();
-  if (ReadOnly || !IsFocused()) {
-    FCaretOn = false;
-    return;
-  }
-  FCaretOn = true;
-  if (CaretBlinkTime == 0) return;
-  FBlinkTimer = vcl::WidgetSet().StartTimer(CaretBlinkTime, [this] {
-    if (!IsFocused() || ReadOnly) {
-      FCaretOn = false;
-      StopBlink();
-    } else {
-      FCaretOn = !FCaretOn;
-    }
-    Repaint();
-  });
-}
-
-void TvgMemo::StopBlink() {
-  if (FBlinkTimer) vcl::WidgetSet().StopTimer(FBlinkTimer);
-  FBlinkTimer = 0;
-}
-
 void TvgMemo::DoEnter() {
   TvgScrollBox::DoEnter();
-  RestartBlink();
-  Repaint();
+  EditEnter();
 }
 
 void TvgMemo::DoExit() {
   TvgScrollBox::DoExit();
-  StopBlink();
-  FCaretOn = false;
-  FSelecting = false;
-  Repaint();
+  EditExit();
 }
 
 // ---- Input
@@ -354,7 +277,11 @@ void TvgMemo::KeyDown(uint16_t& AKey, char32_t& AKeyChar, TvgShiftState AShift) 
     SetCaretPos({static_cast<size_t>(line), ColumnAt(static_cast<size_t>(line), goal)}, shift);
     FGoalX = goal;
   };
-  if (AKey != 0) {
+  if (AKey == 0) {
+    // Enter came as a key and was answered there; its character is the memo's too.
+    if (AKeyChar == '\r' || AKeyChar == '\n') handled = !ReadOnly;
+    else if (ReadOnly || !TypeCharacter(AKeyChar)) return;
+  } else if (!ClipboardKey(AKey, AShift)) {
     switch (AKey) {
       case vgKeyLeft:
         if (HasSelection() && !shift) SetCaretPos(SelStart());
@@ -392,10 +319,6 @@ void TvgMemo::KeyDown(uint16_t& AKey, char32_t& AKeyChar, TvgShiftState AShift) 
         DeleteSelection();
         break;
       case vgKeyDelete:
-        if (shift && !ctrl) {
-          CutToClipboard();
-          break;
-        }
         if (ReadOnly) break;
         if (!HasSelection()) {
           if (FCaret.Column < lineLength) FAnchor = {FCaret.Line, FCaret.Column + 1};
@@ -403,32 +326,7 @@ void TvgMemo::KeyDown(uint16_t& AKey, char32_t& AKeyChar, TvgShiftState AShift) 
         }
         DeleteSelection();
         break;
-      case vgKeyInsert:
-        if (ctrl && !shift) CopyToClipboard();
-        else if (shift && !ctrl) PasteFromClipboard();
-        else handled = false;
-        break;
-      default:
-        handled = false;
-        if (ctrl && !alt) {
-          handled = true;
-          switch (AKey) {
-            case 'A': SelectAll(); break;
-            case 'C': CopyToClipboard(); break;
-            case 'X': CutToClipboard(); break;
-            case 'V': PasteFromClipboard(); break;
-            default: handled = false;
-          }
-        }
-    }
-  } else {
-    // Enter came as a key and was answered there; its character is the memo's too.
-    if (AKeyChar == '\r' || AKeyChar == '\n') {
-      handled = !ReadOnly;
-    } else if (AKeyChar < 0x20 || AKeyChar == 0x7F || ReadOnly) {
-      return;
-    } else {
-      InsertText(Utf8Encode(AKeyChar));
+      default: handled = false;
     }
   }
   if (handled) {
@@ -491,20 +389,10 @@ void TvgMemo::PaintLines(TvgCanvas& ACanvas, const TvgRect& AContentRect, float 
       // The line break of a selected line shows as a little room after it.
       const float to = i == e.Line ? ColumnX(i, e.Column) : width + space;
       selection = {left + pad + from, top, left + pad + to, top + lh};
-      if (!selection.IsEmpty()) ACanvas.FillRect(selection, 0, 0, TvgBrush::Solid(kSelectionColor), AOpacity);
     }
-    ACanvas.FillText(textRect, line, FFont, FontFill, vgTextAlignNear, vgTextAlignCenter, false, AOpacity);
-    if (!selection.IsEmpty()) {
-      ACanvas.PushClip(selection);
-      ACanvas.FillText(textRect, line, FFont, TvgBrush::Solid(vgColorWhite), vgTextAlignNear, vgTextAlignCenter, false,
-                       AOpacity);
-      ACanvas.PopClip();
-    }
+    PaintTextLine(ACanvas, textRect, line, FFont, FontFill, vgTextAlignCenter, selection, AOpacity);
   }
-  if (CaretShown()) {
-    const TvgRect caret = CaretRect().Offset(box.Left, box.Top);
-    ACanvas.FillRect(caret, 0, 0, FontFill.Style == vgBrushSolid ? FontFill : TvgBrush::Solid(vgColorBlack), AOpacity);
-  }
+  if (CaretShown()) PaintCaret(ACanvas, CaretRect().Offset(box.Left, box.Top), FontFill, AOpacity);
 }
 
 }  // namespace vg

@@ -12,6 +12,7 @@
 
 #include "platform/vg/vgScene.h"
 #include "platform/vg/vgScrollBox.h"
+#include "platform/vg/vgTextEdit.h"
 
 namespace vg {
 
@@ -22,7 +23,7 @@ struct TvgMemoPos {
   bool operator<(const TvgMemoPos& A) const { return Line != A.Line ? Line < A.Line : Column < A.Column; }
 };
 
-class TvgMemo : public TvgScrollBox, public TvgTextInput {
+class TvgMemo : public TvgScrollBox, public TvgTextEditing {
   VG_CLASS(TvgMemo, TvgScrollBox)
   TvgMemo();
   ~TvgMemo() override;
@@ -35,8 +36,7 @@ class TvgMemo : public TvgScrollBox, public TvgTextInput {
   std::string Text() const;
   void SetText(const std::string& AText);
 
-  bool ReadOnly = false;
-  uint32_t CaretBlinkTime = 530;
+  // ReadOnly starts off.
   // The lines changed, by editing or by SetLines/SetText.
   TvgNotifyEvent OnChange;
   const TvgFont& Font() const { return FFont; }
@@ -48,23 +48,19 @@ class TvgMemo : public TvgScrollBox, public TvgTextInput {
   void SetCaretPos(TvgMemoPos APos, bool AExtend = false);
   TvgMemoPos SelStart() const { return FAnchor < FCaret ? FAnchor : FCaret; }
   TvgMemoPos SelEnd() const { return FAnchor < FCaret ? FCaret : FAnchor; }
-  bool HasSelection() const { return !(FAnchor == FCaret); }
+  bool HasSelection() const override { return !(FAnchor == FCaret); }
   void SetSelection(TvgMemoPos AStart, TvgMemoPos AEnd);
   // The selected text, lines joined with "\r\n".
-  std::string SelText() const;
-  void SelectAll();
+  std::string SelText() const override;
+  void SelectAll() override;
   // Replaces the selection with AText (its line breaks break lines); the caret goes after it.
-  void InsertText(const std::string& AText);
-  void DeleteSelection();
-  void CopyToClipboard();
-  void CutToClipboard();
-  void PasteFromClipboard();
+  void InsertText(const std::string& AText) override;
+  void DeleteSelection() override;
 
   // Geometry in the memo's local coordinates, after scrolling.
   float LineHeight() const;
   TvgRect CaretRect() const override;
   TvgMemoPos PositionAt(float AX, float AY) const;
-  bool CaretShown() const;
   // Blank space between the box's edge and the text.
   float TextPadding = 3;
 
@@ -86,8 +82,6 @@ class TvgMemo : public TvgScrollBox, public TvgTextInput {
   friend class TvgMemoLines;
   void Edited();
   void CaretMoved();
-  void RestartBlink();
-  void StopBlink();
   float LineWidth(size_t ALine) const;
   float ColumnX(size_t ALine, size_t AColumn) const;
   size_t ColumnAt(size_t ALine, float AX) const;
@@ -101,9 +95,6 @@ class TvgMemo : public TvgScrollBox, public TvgTextInput {
   TvgMemoPos FAnchor;
   // Where Up and Down aim, so a short line on the way does not pull the caret left for good.
   float FGoalX = -1;
-  bool FCaretOn = false;
-  bool FSelecting = false;
-  uintptr_t FBlinkTimer = 0;
   // Widths of the lines as last measured, by text, for the canvas and font they were measured
   // with: a layout after an edit measures only the lines that changed.
   mutable std::unordered_map<std::string, float> FWidths;
