@@ -4,7 +4,7 @@
 // a developer should not wait at all.
 #include <cstdio>
 
-#include "MiniBench.h"
+#include "GdiPlusBench.h"
 #include "fakes/FakeSceneHost.h"
 #include "platform/os/Files.h"
 #include "platform/vcl/Forms.h"
@@ -18,15 +18,7 @@ using namespace vg;
 
 namespace {
 
-// A window stand-in that measures text with GDI+, as the real window does.
-class TGdiPlusMeasureHost : public fakes::TFakeSceneHost {
- public:
-  TGdiPlusMeasureHost(TvgScene* AScene, TvgGdiPlusCanvas& AMeasure) : TFakeSceneHost(AScene), FMeasure(AMeasure) {}
-  TvgCanvas* MeasureCanvas() override { return &FMeasure; }
-
- private:
-  TvgGdiPlusCanvas& FMeasure;
-};
+using bench::TGdiPlusMeasureHost;
 
 struct TEditorStand {
   TvgGdiPlusCanvas Measure{16, 16};
@@ -60,9 +52,5 @@ int main() {
   // The editor is a form: it needs the program's platform services, as in the translator's
   // program.
   vcl::Application.Initialize(vcl::Win32PlatformServices());
-  if (!vg::InitGdiPlus()) {
-    std::fprintf(stderr, "GDI+ is not available\n");
-    return 1;
-  }
-  return benchmark::RunAll();
+  return bench::RunGdiPlusBenchmarks();
 }

@@ -3,7 +3,7 @@
 // the budget for an open.
 #include <cstdio>
 
-#include "MiniBench.h"
+#include "GdiPlusBench.h"
 #include "components/kxMenuEx.h"
 #include "configurator/MouseSettingMain.h"
 #include "configurator/MouseSettingMenuSkin.h"
@@ -16,22 +16,7 @@ using namespace vg;
 
 namespace {
 
-// A window stand-in that measures text with GDI+, as the real windows do, and gives its popups
-// the same.
-class TGdiPlusMeasureHost : public fakes::TFakeSceneHost {
- public:
-  TGdiPlusMeasureHost(TvgScene* AScene, TvgGdiPlusCanvas& AMeasure) : TFakeSceneHost(AScene), FMeasure(AMeasure) {}
-  TvgCanvas* MeasureCanvas() override { return &FMeasure; }
-  std::unique_ptr<TvgSceneHost> CreatePopupHost(TvgScene& AScene, const TvgRect& AScreenRect) override {
-    auto host = std::make_unique<TGdiPlusMeasureHost>(&AScene, FMeasure);
-    host->Origin = {AScreenRect.Left, AScreenRect.Top};
-    host->ScreenRect = AScreenRect;
-    return host;
-  }
-
- private:
-  TvgGdiPlusCanvas& FMeasure;
-};
+using bench::TGdiPlusMeasureHost;
 
 struct TMenuStand {
   TvgGdiPlusCanvas Measure{16, 16};
@@ -93,10 +78,4 @@ BENCHMARK(BM_GdiPlusMenuHoverOpensSubMenu);
 
 }  // namespace
 
-int main() {
-  if (!vg::InitGdiPlus()) {
-    std::fprintf(stderr, "GDI+ is not available\n");
-    return 1;
-  }
-  return benchmark::RunAll();
-}
+int main() { return bench::RunGdiPlusBenchmarks(); }

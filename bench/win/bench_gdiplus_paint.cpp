@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "fakes/HeadlessConfigurator.h"
-#include "MiniBench.h"
+#include "GdiPlusBench.h"
 #include "platform/os/Files.h"
 #include "platform/vg/vgFlashPlayer.h"
 #include "platform/vg/win32/vgGdiPlusCanvas.h"
@@ -145,10 +145,4 @@ BENCHMARK(BM_GdiPlusMovieShapes);
 
 }  // namespace
 
-int main() {
-  if (!vg::InitGdiPlus()) {
-    std::fprintf(stderr, "GDI+ is not available\n");
-    return 1;
-  }
-  return benchmark::RunAll();
-}
+int main() { return bench::RunGdiPlusBenchmarks(); }

@@ -1,19 +1,14 @@
 // One step of dragging a speed bar on the GDI+ canvas the window shows: the thumb moves a step,
 // the profile copy is written into its store and the dirty area is drawn. At every step of a
 // drag, so it must stay well inside a 60 Hz frame (16.7 ms) under wine64.
+#include "../BenchScene.h"
 #include "fakes/HeadlessConfigurator.h"
-#include "MiniBench.h"
+#include "GdiPlusBench.h"
 #include "platform/vg/win32/vgGdiPlusCanvas.h"
 
 namespace {
 
-vg::TvgPoint ThumbAt(vg::TvgTrackBar* ABar, float AValue) {
-  const vg::TvgRect track = ABar->TrackRect();
-  // The thumb's centre runs along the track from end to end.
-  const float x = track.Left + track.Width() * (AValue - ABar->Min()) / (ABar->Max() - ABar->Min());
-  const vg::TvgPoint origin = ABar->AbsolutePosition();
-  return {origin.X + x, origin.Y + ABar->Height() / 2};
-}
+using bench::ThumbAt;
 
 void Drag(benchmark::State& state, vg::TvgTrackBar* (*ABar)(kovra::TKovraMouseSetting&), float AStep) {
   fakes::THeadlessConfigurator s;
@@ -52,10 +47,4 @@ BENCHMARK(BM_GdiPlusSpeedDragDoubleClick);
 
 }  // namespace
 
-int main() {
-  if (!vg::InitGdiPlus()) {
-    std::fprintf(stderr, "GDI+ is not available\n");
-    return 1;
-  }
-  return benchmark::RunAll();
-}
+int main() { return bench::RunGdiPlusBenchmarks(); }
