@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "WinInput.h"
+#include "WinTestWindow.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vg/vgComboBox.h"
 #include "platform/vg/vgGrid.h"
@@ -32,41 +33,14 @@ using namespace vg;
 
 namespace {
 
-class TEditorKitProbeForm : public vcl::TForm {
- public:
-  using vcl::TForm::TForm;
-  std::string ClassName() const override { return "TKovraEditorKitProbeForm"; }
-};
+using kovra::test::Pump;
+using kovra::test::PumpUntil;
 
-void Pump() {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
-
-// Pumps until the condition holds or a few seconds pass.
-template <class F>
-bool PumpUntil(F ADone, DWORD AMilliseconds = 5000) {
-  const DWORD start = GetTickCount();
-  while (!ADone()) {
-    if (GetTickCount() - start > AMilliseconds) return false;
-    Pump();
-    Sleep(10);
-  }
-  return true;
-}
-
-class VgEditorKitWinTest : public ::testing::Test {
+class VgEditorKitWinTest : public kovra::test::SceneWindowTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(InitGdiPlus());
-    vcl::Application.Initialize();
-    Form = vcl::MakeForm<TEditorKitProbeForm>(nullptr);
-    Form->BorderStyle = vcl::TBorderStyle::Sizeable;
+    ASSERT_NO_FATAL_FAILURE(OpenForm("TKovraEditorKitProbeForm", vcl::TBorderStyle::Sizeable, 40, 40, 930, 508));
     Form->SetCaption("Editor kit probe");
-    Form->SetBounds(40, 40, 930, 508);
     Root = Scene.CreateRoot<TvgBackground>();
     Root->Fill = TvgBrush::Solid(0xFFF4F5F7);
 
@@ -126,18 +100,12 @@ class VgEditorKitWinTest : public ::testing::Test {
       Grids.push_back(grid);
     }
     Tabs->SetTabIndex(1);
-
-    Window = std::make_unique<TvgSceneWindow>(Scene, *Form, TvgAttachMode::Client);
-    Form->Show();
-    Pump();
+    ShowScene();
   }
   void TearDown() override {
     Combo->CloseUp();
-    Window.reset();
-    Form.reset();
-    Pump();
+    SceneWindowTest::TearDown();
   }
-  HWND Handle() { return reinterpret_cast<HWND>(Form->Handle()); }
   TvgPoint ScreenCentre(TvgVisualObject* AObject) {
     const TvgPoint c = AObject->AbsoluteRect().Center();
     return Window->ClientToScreen(c);
@@ -152,13 +120,9 @@ class VgEditorKitWinTest : public ::testing::Test {
     SendMessageW(Handle(), WM_KEYUP, AKey, 0xC0000001);
   }
 
-  TvgScene Scene;
-  TvgBackground* Root = nullptr;
   TvgStringComboBox* Combo = nullptr;
   TvgTabControl* Tabs = nullptr;
   std::vector<TvgStringGrid*> Grids;
-  vcl::TFormPtr<TEditorKitProbeForm> Form;
-  std::unique_ptr<TvgSceneWindow> Window;
 };
 
 TEST_F(VgEditorKitWinTest, TheListDropsDownAndAClickOnARowChoosesIt) {
@@ -196,17 +160,14 @@ TEST_F(VgEditorKitWinTest, ACellIsEditedInPlaceWithTypedChineseAndTabsSwitchPage
 }
 
 TEST_F(VgEditorKitWinTest, StaysUpForScreenShots) {
-  const char* folder = std::getenv("KOVRA_CAPTURE_SHOTS");
-  if (!folder || !*folder) GTEST_SKIP() << "KOVRA_CAPTURE_SHOTS not set";
-  const std::string name = std::string(folder) + "/editor-kit";
+  const std::string name = kovra::test::ScreenShotName("editor-kit");
+  if (name.empty()) GTEST_SKIP() << "KOVRA_CAPTURE_SHOTS not set";
   Grids[1]->SelectCell(1, 2);
   Combo->SetItemIndex(1);
   kovra::test::ClickScreen(ScreenCentre(Combo));
   ASSERT_TRUE(PumpUntil([&] { return Combo->IsDroppedDown(); }));
   PumpUntil([] { return false; }, 500);
-  std::filesystem::remove(name + ".done");
-  if (FILE* f = std::fopen((name + ".ready").c_str(), "w")) std::fclose(f);
-  EXPECT_TRUE(PumpUntil([&] { return std::filesystem::exists(name + ".done"); }, 60000));
+  EXPECT_TRUE(kovra::test::HoldForScreenShot(name));
 }
 
 }  // namespace

@@ -19,47 +19,21 @@
 #include "platform/vg/vgShapes.h"
 #include "platform/vg/win32/vgGdiPlusCanvas.h"
 #include "platform/vg/win32/vgSceneWindow.h"
+#include "WinTestWindow.h"
 
 using namespace vg;
 
 namespace {
 
-class TMovieProbeForm : public vcl::TForm {
- public:
-  using vcl::TForm::TForm;
-  std::string ClassName() const override { return "TKovraMovieProbeForm"; }
-};
-
-void Pump() {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
-
-template <class F>
-bool PumpUntil(F ADone, DWORD AMilliseconds = 5000) {
-  const DWORD start = GetTickCount();
-  while (!ADone()) {
-    if (GetTickCount() - start > AMilliseconds) return false;
-    Pump();
-    Sleep(10);
-  }
-  return true;
-}
+using kovra::test::PumpUntil;
 
 constexpr TvgColor kGround = 0xFF101418;
 
-class VgFlashPlayerWinTest : public ::testing::Test {
+class VgFlashPlayerWinTest : public kovra::test::SceneWindowTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(InitGdiPlus());
-    vcl::Application.Initialize();
-    Form = vcl::MakeForm<TMovieProbeForm>(nullptr);
-    Form->BorderStyle = vcl::TBorderStyle::Sizeable;
+    ASSERT_NO_FATAL_FAILURE(OpenForm("TKovraMovieProbeForm", vcl::TBorderStyle::Sizeable, 60, 60, 260, 200));
     Form->SetCaption("Movie probe");
-    Form->SetBounds(60, 60, 260, 200);
     Root = Scene.CreateRoot<TvgBackground>();
     Root->Fill = TvgBrush::Solid(kGround);
     // As on the speed page, and twice that size beside it.
@@ -72,14 +46,7 @@ class VgFlashPlayerWinTest : public ::testing::Test {
       p->Skin = "ClearOverAll";
       p->SetLoop(false);
     }
-    Window = std::make_unique<TvgSceneWindow>(Scene, *Form, TvgAttachMode::Client);
-    Form->Show();
-    Pump();
-  }
-  void TearDown() override {
-    Window.reset();
-    Form.reset();
-    Pump();
+    ShowScene();
   }
   uint32_t CanvasPixel(float AX, float AY) {
     Window->PaintNow();
@@ -96,12 +63,8 @@ class VgFlashPlayerWinTest : public ::testing::Test {
     ASSERT_TRUE(PumpUntil([&] { return !Small->IsPlaying() && !Large->IsPlaying(); }));
   }
 
-  TvgScene Scene;
-  TvgBackground* Root = nullptr;
   TvgFlashPlayer* Small = nullptr;
   TvgFlashPlayer* Large = nullptr;
-  vcl::TFormPtr<TMovieProbeForm> Form;
-  std::unique_ptr<TvgSceneWindow> Window;
 };
 
 TEST_F(VgFlashPlayerWinTest, PlaysOnTheSystemTimersIntoTheWindowAndHidesOnStop) {
@@ -123,14 +86,11 @@ TEST_F(VgFlashPlayerWinTest, PlaysOnTheSystemTimersIntoTheWindowAndHidesOnStop) 
 }
 
 TEST_F(VgFlashPlayerWinTest, StaysUpForScreenShots) {
-  const char* folder = std::getenv("KOVRA_CAPTURE_SHOTS");
-  if (!folder || !*folder) GTEST_SKIP() << "KOVRA_CAPTURE_SHOTS not set";
-  const std::string name = std::string(folder) + "/movie";
+  const std::string name = kovra::test::ScreenShotName("movie");
+  if (name.empty()) GTEST_SKIP() << "KOVRA_CAPTURE_SHOTS not set";
   PlayToTheEnd();
   Window->PaintNow();
-  std::filesystem::remove(name + ".done");
-  if (FILE* f = std::fopen((name + ".ready").c_str(), "w")) std::fclose(f);
-  EXPECT_TRUE(PumpUntil([&] { return std::filesystem::exists(name + ".done"); }, 60000));
+  EXPECT_TRUE(kovra::test::HoldForScreenShot(name));
 }
 
 }  // namespace

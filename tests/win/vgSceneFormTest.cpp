@@ -15,26 +15,18 @@
 #include "platform/vg/vgShapes.h"
 #include "platform/vg/win32/vgSceneWindow.h"
 #include "WinInput.h"
+#include "WinTestWindow.h"
 
 using namespace vg;
 using kovra::test::ClickScreen;
 
 namespace {
 
-class TSceneProbeForm : public vcl::TForm {
- public:
-  using vcl::TForm::TForm;
-  std::string ClassName() const override { return "TKovraSceneProbeForm"; }
-};
-
-class VgSceneFormTest : public ::testing::Test {
+// Each test shows the scene its own way; what is left in the queue at the end is dropped unread.
+class VgSceneFormTest : public kovra::test::SceneWindowTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(InitGdiPlus());
-    vcl::Application.Initialize();
-    Form = vcl::MakeForm<TSceneProbeForm>(nullptr);
-    Form->BorderStyle = vcl::TBorderStyle::None;
-    Form->SetBounds(80, 80, 300, 200);
+    ASSERT_NO_FATAL_FAILURE(OpenForm("TKovraSceneProbeForm", vcl::TBorderStyle::None, 80, 80, 300, 200));
     Scene.SetSize(300, 200);
     Root = Scene.CreateRoot<TvgBackground>();
     auto* back = Root->Add<TvgRectangle>();
@@ -47,11 +39,6 @@ class VgSceneFormTest : public ::testing::Test {
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
     }
   }
-  HWND FormWindow() { return reinterpret_cast<HWND>(Form->Handle()); }
-
-  TvgScene Scene;
-  TvgBackground* Root = nullptr;
-  vcl::TFormPtr<TSceneProbeForm> Form;
 };
 
 TEST_F(VgSceneFormTest, TakesTheFormsMessagesThroughItsHook) {
@@ -65,25 +52,25 @@ TEST_F(VgSceneFormTest, TakesTheFormsMessagesThroughItsHook) {
     ++closes;
     AAction = vcl::TCloseAction::None;
   };
-  const LONG_PTR procedure = GetWindowLongPtrW(FormWindow(), GWLP_WNDPROC);
+  const LONG_PTR procedure = GetWindowLongPtrW(Handle(), GWLP_WNDPROC);
   {
     // The handle, as the programs pass it: the form behind it is found.
-    TvgSceneWindow window(Scene, FormWindow());
-    EXPECT_EQ(GetWindowLongPtrW(FormWindow(), GWLP_WNDPROC), procedure) << "no subclass";
+    TvgSceneWindow window(Scene, Handle());
+    EXPECT_EQ(GetWindowLongPtrW(Handle(), GWLP_WNDPROC), procedure) << "no subclass";
     EXPECT_EQ(Scene.Form(), Form.get());
-    SendMessageW(FormWindow(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 30));
-    SendMessageW(FormWindow(), WM_LBUTTONUP, 0, MAKELPARAM(40, 30));
+    SendMessageW(Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 30));
+    SendMessageW(Handle(), WM_LBUTTONUP, 0, MAKELPARAM(40, 30));
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(Form->ModalResult, vcl::mrOk) << "the scene's modal result is the form's";
-    SendMessageW(FormWindow(), WM_CLOSE, 0, 0);
+    SendMessageW(Handle(), WM_CLOSE, 0, 0);
     EXPECT_EQ(closes, 1) << "what the scene leaves goes on to the form";
   }
   // Gone with the scene window: the form's messages reach the scene no more.
-  SendMessageW(FormWindow(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 30));
-  SendMessageW(FormWindow(), WM_LBUTTONUP, 0, MAKELPARAM(40, 30));
+  SendMessageW(Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 30));
+  SendMessageW(Handle(), WM_LBUTTONUP, 0, MAKELPARAM(40, 30));
   EXPECT_EQ(clicks, 1);
   EXPECT_EQ(Scene.Host(), nullptr);
-  EXPECT_EQ(GetWindowLongPtrW(FormWindow(), GWLP_WNDPROC), procedure);
+  EXPECT_EQ(GetWindowLongPtrW(Handle(), GWLP_WNDPROC), procedure);
 }
 
 // What the timer saw while the popup was open.
@@ -139,7 +126,7 @@ TEST_F(VgSceneFormTest, MessagePopupRunsTheModalLoopAndAnswersReturn) {
 
   TKeyProbe probe;
   probe.Scene = &Scene;
-  probe.Form = FormWindow();
+  probe.Form = Handle();
   GKeyProbe = &probe;
   const UINT_PTR timer = SetTimer(nullptr, 0, 50, KeyTimer);
   ClickScreen(window.ClientToScreen(ask->AbsoluteRect().Center()));
@@ -151,7 +138,7 @@ TEST_F(VgSceneFormTest, MessagePopupRunsTheModalLoopAndAnswersReturn) {
   EXPECT_TRUE(probe.PopupActive) << "the popup's window has the keyboard";
   EXPECT_FALSE(probe.FormEnabledWhileOpen) << "the modal loop disables the form";
   EXPECT_EQ(result, mrYes) << "Return presses the first button";
-  EXPECT_TRUE(IsWindowEnabled(FormWindow()));
+  EXPECT_TRUE(IsWindowEnabled(Handle()));
   EXPECT_TRUE(Scene.Enabled());
   Form->Hide();
 }
@@ -164,7 +151,7 @@ TEST_F(VgSceneFormTest, HintOpensItsWindowAfterThePause) {
   TvgSceneWindow window(Scene, *Form);
   Form->Show();
   const ULONGLONG start = GetTickCount64();
-  SendMessageW(FormWindow(), WM_MOUSEMOVE, 0, MAKELPARAM(40, 30));
+  SendMessageW(Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(40, 30));
   // A timer of our own keeps the loop turning while it waits.
   const UINT_PTR ticker = SetTimer(nullptr, 0, 20, nullptr);
   while (!Scene.HintPopup() && GetTickCount64() - start < 5000) vcl::Application.HandleMessage();
@@ -176,8 +163,8 @@ TEST_F(VgSceneFormTest, HintOpensItsWindowAfterThePause) {
   ASSERT_NE(hint, nullptr);
   const HWND hintWindow = hint->Handle();
   EXPECT_TRUE(IsWindowVisible(hintWindow));
-  SendMessageW(FormWindow(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 30));
-  SendMessageW(FormWindow(), WM_LBUTTONUP, 0, MAKELPARAM(40, 30));
+  SendMessageW(Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 30));
+  SendMessageW(Handle(), WM_LBUTTONUP, 0, MAKELPARAM(40, 30));
   EXPECT_EQ(Scene.HintPopup(), nullptr);
   EXPECT_FALSE(IsWindow(hintWindow) && IsWindowVisible(hintWindow));
   Form->Hide();

@@ -18,24 +18,13 @@
 #include "platform/vg/vgTextBox.h"
 #include "platform/vg/win32/vgGdiPlusCanvas.h"
 #include "platform/vg/win32/vgSceneWindow.h"
+#include "WinTestWindow.h"
 
 using namespace vg;
 
 namespace {
 
-class TEditProbeForm : public vcl::TForm {
- public:
-  using vcl::TForm::TForm;
-  std::string ClassName() const override { return "TKovraEditProbeForm"; }
-};
-
-void Pump() {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
+using kovra::test::Pump;
 
 // What the system clipboard holds as Unicode text, read without the service under test.
 std::wstring SystemClipboardText() {
@@ -63,15 +52,11 @@ bool PutOnSystemClipboard(const std::wstring& AText) {
   return ok;
 }
 
-class VgTextEditWinTest : public ::testing::Test {
+class VgTextEditWinTest : public kovra::test::SceneWindowTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(InitGdiPlus());
-    vcl::Application.Initialize();
-    Form = vcl::MakeForm<TEditProbeForm>(nullptr);
-    Form->BorderStyle = vcl::TBorderStyle::Sizeable;
+    ASSERT_NO_FATAL_FAILURE(OpenForm("TKovraEditProbeForm", vcl::TBorderStyle::Sizeable, 60, 60, 420, 260));
     Form->SetCaption("Edit probe");
-    Form->SetBounds(60, 60, 420, 260);
     Root = Scene.CreateRoot<TvgBackground>();
     Back = Root->Add<TvgRectangle>();
     Back->SetAlign(vaClient);
@@ -82,30 +67,18 @@ class VgTextEditWinTest : public ::testing::Test {
     Box->ReadOnly = false;
     Memo = Back->Add<TvgMemo>();
     Memo->SetAlign(vaClient);
-    Window = std::make_unique<TvgSceneWindow>(Scene, *Form, TvgAttachMode::Client);
-    Form->Show();
-    Pump();
+    ShowScene();
     Box->SetFocus();
   }
-  void TearDown() override {
-    Window.reset();
-    Form.reset();
-    Pump();
-  }
-  HWND Handle() { return reinterpret_cast<HWND>(Form->Handle()); }
   RECT Client() {
     RECT r{};
     GetClientRect(Handle(), &r);
     return r;
   }
 
-  TvgScene Scene;
-  TvgBackground* Root = nullptr;
   TvgRectangle* Back = nullptr;
   TvgTextBox* Box = nullptr;
   TvgMemo* Memo = nullptr;
-  vcl::TFormPtr<TEditProbeForm> Form;
-  std::unique_ptr<TvgSceneWindow> Window;
 };
 
 TEST_F(VgTextEditWinTest, CharactersIncludingSurrogatePairsReachTheFocusedBox) {
