@@ -20,6 +20,7 @@
 #include "platform/vg/vgObject.h"
 #include "platform/vg/vgScene.h"
 #include "shared/kxLanguage.h"
+#include "LangTable.h"
 #include "TempFolder.h"
 
 namespace {
@@ -74,11 +75,7 @@ fakes::FakeLocales ThreeLocales() {
   return f;
 }
 
-vg::TvgSortedStrings Table(std::initializer_list<const char*> ALines) {
-  vg::TvgSortedStrings t;
-  for (const char* l : ALines) t.Add(l);
-  return t;
-}
+using kovra::test::Table;
 
 class LanguageTest : public ::testing::Test {
  protected:

@@ -23,6 +23,7 @@
 #include "shared/Languagetranslate.h"
 #include "shared/LanguagetranslateModel.h"
 #include "shared/kxLanguage.h"
+#include "LangTable.h"
 #include "TempFolder.h"
 
 namespace {
@@ -46,11 +47,7 @@ fakes::FakeLocales EditorLocales() {
   return f;
 }
 
-vg::TvgSortedStrings Table(std::initializer_list<const char*> ALines) {
-  vg::TvgSortedStrings t;
-  for (const char* l : ALines) t.Add(l);
-  return t;
-}
+using kovra::test::Table;
 
 class TranslationEditorTest : public ::testing::Test {
  protected:
