@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <exception>
-#include <filesystem>
 #include <system_error>
 
 #include "platform/os/Debug.h"
@@ -198,30 +197,13 @@ void TkxLanguage::SetActiveLoadFromFile(bool AValue) {
 
 namespace {
 
-std::filesystem::path FsPath(const std::string& APath) {
-#ifdef _WIN32
-  return std::filesystem::path(os::Widen(APath));
-#else
-  return std::filesystem::path(APath);
-#endif
-}
-
 class TDiskLanguageFileStore final : public ILanguageFileStore {
  public:
   bool Write(const std::string& APath, const std::vector<uint8_t>& AData) override {
     return os::WriteWholeFile(APath, AData.data(), AData.size());
   }
-  bool Replace(const std::string& AFrom, const std::string& ATo) override {
-    // A rename within one folder replaces the target in one step (on Windows the library
-    // moves with "replace existing").
-    std::error_code ec;
-    std::filesystem::rename(FsPath(AFrom), FsPath(ATo), ec);
-    return !ec;
-  }
-  void Remove(const std::string& APath) override {
-    std::error_code ec;
-    std::filesystem::remove(FsPath(APath), ec);
-  }
+  bool Replace(const std::string& AFrom, const std::string& ATo) override { return os::ReplaceFile(AFrom, ATo); }
+  void Remove(const std::string& APath) override { os::RemoveFile(APath); }
 };
 
 }  // namespace

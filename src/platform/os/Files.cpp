@@ -64,6 +64,20 @@ bool WriteWholeFile(const std::string& APath, const void* AData, size_t ACount) 
   return static_cast<bool>(out);
 }
 
+bool ReplaceFile(const std::string& AFrom, const std::string& ATo) {
+  // Within one folder a rename replaces the target in one step (on Windows the library moves
+  // with "replace existing").
+  std::error_code ec;
+  std::filesystem::rename(ToPath(AFrom), ToPath(ATo), ec);
+  return !ec;
+}
+
+bool RemoveFile(const std::string& APath) {
+  std::error_code ec;
+  std::filesystem::remove(ToPath(APath), ec);
+  return !FileExists(APath);
+}
+
 std::string ProgramFolder() {
 #ifdef _WIN32
   std::wstring buf(MAX_PATH, L'\0');

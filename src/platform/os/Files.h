@@ -15,6 +15,10 @@ bool CreateDir(const std::string& APath);
 std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& APath);
 // Creates or truncates the file. Returns false when it cannot be written.
 bool WriteWholeFile(const std::string& APath, const void* AData, size_t ACount);
+// Moves AFrom over ATo in one step (a file written beside its target replaces it whole).
+bool ReplaceFile(const std::string& AFrom, const std::string& ATo);
+// Removes a file; false when it still exists afterwards.
+bool RemoveFile(const std::string& APath);
 // Folder of the running program, with a trailing delimiter.
 std::string ProgramFolder();
 // The part of APath up to and including its last delimiter ("" when it has none), and the rest.
