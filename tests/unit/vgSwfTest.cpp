@@ -313,7 +313,7 @@ TEST(VgSwfTest, BrokenFilesGiveNoMovieAndUnknownTagsAreSkipped) {
       {"a file length of 4 GB", with(real, 4, {0xFF, 0xFF, 0xFF, 0xFF})},
       {"a file length below the header's", with(real, 4, {4, 0, 0, 0})},
       {"a tag longer than the file", with(small, 8 + 9 + 4 + 2, {0xFF, 0xFF, 0xFF, 0x7F})},
-      {"a compressed stream with a wrong check sum", with(packed, packed.size() - 1, {packed.back() ^ 0xFFu})},
+      {"a compressed stream with a wrong check sum", with(packed, packed.size() - 1, {static_cast<uint8_t>(packed.back() ^ 0xFFu)})},
       {"a compressed stream of another kind", with(packed, 10, {0x07})},
       {"nothing after the header", with(small, 8, std::vector<uint8_t>(small.size() - 8, 0))},
   };
