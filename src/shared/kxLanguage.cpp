@@ -202,7 +202,7 @@ class TDiskLanguageFileStore final : public ILanguageFileStore {
   bool Write(const std::string& APath, const std::vector<uint8_t>& AData) override {
     return os::WriteWholeFile(APath, AData.data(), AData.size());
   }
-  bool Replace(const std::string& AFrom, const std::string& ATo) override { return os::ReplaceFile(AFrom, ATo); }
+  bool Replace(const std::string& AFrom, const std::string& ATo) override { return os::MoveOver(AFrom, ATo); }
   void Remove(const std::string& APath) override { os::RemoveFile(APath); }
 };
 

@@ -64,7 +64,7 @@ bool WriteWholeFile(const std::string& APath, const void* AData, size_t ACount) 
   return static_cast<bool>(out);
 }
 
-bool ReplaceFile(const std::string& AFrom, const std::string& ATo) {
+bool MoveOver(const std::string& AFrom, const std::string& ATo) {
   // Within one folder a rename replaces the target in one step (on Windows the library moves
   // with "replace existing").
   std::error_code ec;

@@ -16,7 +16,7 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& APath);
 // Creates or truncates the file. Returns false when it cannot be written.
 bool WriteWholeFile(const std::string& APath, const void* AData, size_t ACount);
 // Moves AFrom over ATo in one step (a file written beside its target replaces it whole).
-bool ReplaceFile(const std::string& AFrom, const std::string& ATo);
+bool MoveOver(const std::string& AFrom, const std::string& ATo);
 // Removes a file; false when it still exists afterwards.
 bool RemoveFile(const std::string& APath);
 // Folder of the running program, with a trailing delimiter.
