@@ -160,8 +160,9 @@ diff -r -x uninstall.exe "$stage" "$inst" >"$work/installed.diff" || e2e_fail "i
 for f in "${data_files[@]}"; do
   [ -s "$inst/$f" ] || e2e_fail "not installed: $f"
 done
-run_value=$(reg query "$run_key" /v KovraMonitorEx)
-grep -qiF 'AppData\Local\Programs\Kovra\KovraMonitorEx.exe' <<<"$run_value" || e2e_fail "no logon entry: $run_value"
+# Wine's reg tool now and then answers nothing while the prefix is busy: ask again for a while.
+logon_entry() { reg query "$run_key" /v KovraMonitorEx | grep -qiF 'AppData\Local\Programs\Kovra\KovraMonitorEx.exe'; }
+e2e_until 15 logon_entry || e2e_fail "no logon entry: $(reg query "$run_key" /v KovraMonitorEx)"
 [ -f "$shortcut" ] || e2e_fail "no Start menu shortcut"
 target=$(shortcut_target) || e2e_fail "unreadable shortcut"
 [[ "${target,,}" == *'\appdata\local\programs\kovra\kovraconfigex.exe' ]] || e2e_fail "the shortcut points to $target"
