@@ -1,81 +1,13 @@
 #include "configurator/MouseSettingMain.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include "configurator/MouseSettingMenuSkin.h"
 #include "configurator/MouseSettingPage.h"
 #include "configurator/MouseSettingSkin.h"
-#include "platform/os/Text.h"
 #include "platform/vg/vgLang.h"
-#include "shared/kxKeyCode.h"
 
 // The button assignment page: the list of buttons, "Key Assignment" and the function menu.
 
 namespace kovra {
-
-namespace {
-
-constexpr TFunctionMenuItem CBasicItems[] = {
-    {801, "Cut"}, {802, "Copy"}, {803, "Paste"}, {804, "Select All"},
-    {805, "Find"}, {806, "New"}, {807, "Print"}, {808, "Save"},
-};
-constexpr TFunctionMenuItem CAdvancedItems[] = {
-    {901, "Switch Window"}, {902, "Close Window"}, {903, "Open Explorer"},
-    {904, "Run"},           {905, "Show Desktop"}, {906, "Lock PC"},
-};
-constexpr TFunctionMenuItem CMediaItems[] = {
-    {1001, "Play/Pause"},  {1002, "Stop"},        {1003, "Previous"}, {1004, "Next"},
-    {1005, "Volume Up"},   {1006, "Volume Down"}, {1007, "Mute"},
-};
-
-}  // namespace
-
-const TFunctionMenuItem FunctionMenuItems[13] = {
-    {1, "Click"},
-    {2, "Right Click"},
-    {3, "Middle Click"},
-    {4, "Backward"},
-    {5, "Forward"},
-    {6, "Single Key"},
-    {7, "Combo Key"},
-    {8, "Basic", CBasicItems, std::size(CBasicItems)},
-    {9, "Advanced", CAdvancedItems, std::size(CAdvancedItems)},
-    {10, "Media", CMediaItems, std::size(CMediaItems)},
-    {11, "Wheel Up"},
-    {12, "Wheel Down"},
-    {13, "Disable"},
-};
-
-std::string FunctionMenuCaption(int AFunctionIndex) {
-  const int f = AFunctionIndex;
-  const int count = static_cast<int>(std::size(FunctionMenuItems));
-  if (f >= 1 && f <= 99) {
-    if (f > count) return {};
-    const TFunctionMenuItem& item = FunctionMenuItems[f - 1];
-    // A group opens a sub-menu; it is no function and names none.
-    return item.SubItems ? std::string() : item.Caption;
-  }
-  if (f >= 101) {
-    const int parent = f / 100, n = f % 100;
-    if (parent > count || n < 1) return {};
-    const TFunctionMenuItem& group = FunctionMenuItems[parent - 1];
-    if (n > static_cast<int>(group.SubItemCount)) return {};
-    return group.SubItems[n - 1].Caption;
-  }
-  return {};
-}
-
-bool DeviceFunctionOf(int AFunctionIndex, int32_t& ACode) {
-  for (const TFunctionIndexEntry& entry : FunctionIndexTable) {
-    if (entry.FunctionIndex != AFunctionIndex) continue;
-    // The catalogue has one position more than the device table has rows.
-    if (entry.Position < 0 || entry.Position >= static_cast<int32_t>(std::size(DeviceFunctionTable))) return false;
-    ACode = DeviceFunctionTable[entry.Position].DeviceFunction;
-    return true;
-  }
-  return false;
-}
 
 void FillFunctionMenu(TkxMenuEx& AMenu) {
   AMenu.UseCustomMenuParams = true;
@@ -148,10 +80,6 @@ void TKovraMouseSetting::ButtonListClick(vg::TvgObject* ASender) {
 
 // ---- The button assignment page ---------------------------------------------------------------
 
-TBUTTONFUNCINFO& TKovraMouseSetting::ButtonRecord(int AButton) const {
-  return DM().FProfile.ConfigInfo.ButtonFuncInfo[AButton];
-}
-
 void TKovraMouseSetting::SelectButton(int AButton) {
   if (AButton < 0 || AButton > 7) return;
   for (size_t i = 0; i < 8; ++i) {
@@ -175,28 +103,13 @@ std::string TKovraMouseSetting::GetFunctionText(int AFunctionIndex) const {
   return caption.empty() ? caption : vg::Translate(caption);
 }
 
-std::string TKovraMouseSetting::GetSingleKeyText(int AButton) const {
-  const TBUTTONFUNCINFO& r = ButtonRecord(AButton);
-  if (r.nFunctionIndex != FunctionID::SingleKey) return {};
-  return GetKeyDescription(r.SingleKey.nKeyValue1, r.SingleKey.nKey1Extended);
-}
+std::string TKovraMouseSetting::GetSingleKeyText(int AButton) const { return FButtons->SingleKeyText(AButton); }
 
-std::string TKovraMouseSetting::GetComboKeyText(int AButton) const {
-  const TBUTTONFUNCINFO& r = ButtonRecord(AButton);
-  if (r.nFunctionIndex != FunctionID::ComboKey) return {};
-  const std::string modifiers = GetModifierString(r.ComboKey.nModifier);
-  const std::string key1 = GetKeyDescription(r.ComboKey.nKeyValue1, r.ComboKey.nKey1Extended);
-  const std::string key2 = GetKeyDescription(r.ComboKey.nKeyValue2, r.ComboKey.nKey2Extended);
-  std::string text;
-  if (!key1.empty()) text = modifiers + key1;
-  if (!key2.empty()) text += "+" + key2;
-  return text;
-}
+std::string TKovraMouseSetting::GetComboKeyText(int AButton) const { return FButtons->ComboKeyText(AButton); }
 
 void TKovraMouseSetting::UpdateCaptionHint(vg::TvgBitmapStateButton* ARow) {
-  // Long captions do not fit the row; the hint shows them whole.
   const std::string shown = ARow->AutoTranslate() ? vg::Translate(ARow->Text()) : ARow->Text();
-  ARow->ShowHint = os::Utf8ToUtf16(shown).size() > 12;
+  ARow->ShowHint = TButtonAssignment::NeedsHint(shown);
 }
 
 void TKovraMouseSetting::UpdateButtonCaption(int AButton, int AFunctionIndex) {
@@ -205,25 +118,16 @@ void TKovraMouseSetting::UpdateButtonCaption(int AButton, int AFunctionIndex) {
   if (!row) return;
   // The row keeps the original caption and shows it in the active language, so a later change
   // of language reaches it too; key names are shown as they are.
-  std::string text = FunctionMenuCaption(AFunctionIndex);
-  bool translate = true;
-  if (AFunctionIndex == FunctionID::SingleKey || AFunctionIndex == FunctionID::ComboKey) {
-    const std::string keys =
-        AFunctionIndex == FunctionID::SingleKey ? GetSingleKeyText(AButton) : GetComboKeyText(AButton);
-    if (!keys.empty()) {
-      text = keys;
-      translate = false;
-    }
-  }
-  row->SetAutoTranslate(translate);
-  row->SetText(text);
-  row->Hint = text;
+  const TButtonCaption caption = FButtons->CaptionOf(AButton, AFunctionIndex);
+  row->SetAutoTranslate(caption.Translate);
+  row->SetText(caption.Text);
+  row->Hint = caption.Text;
   UpdateCaptionHint(row);
 }
 
 void TKovraMouseSetting::ShowSettingTexts(int AButton) {
   if (AButton < 0 || AButton > 7) return;
-  vgtxtTEXTDefault->SetText(FunctionMenuCaption(DM().FDefaultButtonFuncInfo[AButton].nFunctionIndex));
+  vgtxtTEXTDefault->SetText(FButtons->DefaultCaption(AButton));
   if (vg::TvgBitmapStateButton* row = ButtonControls[static_cast<size_t>(AButton)]) {
     vgtxtTEXTCurrentSetting->SetAutoTranslate(row->AutoTranslate());
     vgtxtTEXTCurrentSetting->SetText(row->Text());
@@ -231,110 +135,42 @@ void TKovraMouseSetting::ShowSettingTexts(int AButton) {
 }
 
 void TKovraMouseSetting::SetButtonExecute(TkxGetSet, void*, uint32_t) {
-  for (int t = 0; t < 8; ++t) UpdateButtonCaption(t, ButtonRecord(t).nFunctionIndex);
-}
-
-bool TKovraMouseSetting::BuildButtonFunction(int AButton, int AMenuID) {
-  TBUTTONFUNCINFO r = ButtonRecord(AButton);
-  int f = AMenuID;
-  bool confirmed = true;
-  const int m = AMenuID;
-  if ((m >= 1 && m <= 5) || m == 11 || m == 12) {
-    r.nFunctionType = FunctionType::MouseAction;
-    r.nFunctionIndex = static_cast<uint16_t>(m);
-  } else if (m == FunctionID::SingleKey) {
-    TSINGLEKEYINFO key = r.SingleKey;
-    const int result = FEnv.RunSingleKeyDialog ? FEnv.RunSingleKeyDialog(key) : vcl::mrCancel;
-    if (result == vcl::mrOk) {
-      r.nFunctionType = FunctionType::SingleKey;
-      r.nFunctionIndex = FunctionID::SingleKey;
-      r.SingleKey = key;
-    } else {
-      confirmed = false;
-      f = r.nFunctionIndex;
-    }
-  } else if (m == FunctionID::ComboKey) {
-    TCOMBOKEYINFO combo = r.ComboKey;
-    const int result = FEnv.RunComboKeyDialog ? FEnv.RunComboKeyDialog(combo) : vcl::mrCancel;
-    if (result == vcl::mrOk) {
-      r.nFunctionType = FunctionType::ComboKey;
-      r.nFunctionIndex = FunctionID::ComboKey;
-      r.ComboKey = combo;
-    } else {
-      confirmed = false;
-      f = r.nFunctionIndex;
-    }
-  } else if (m >= BasicFunctionFirst && m <= 808) {
-    GetBasicComboKey(m - BasicFunctionFirst, r.ComboKey);
-    r.nFunctionType = FunctionType::ComboKey;
-    r.nFunctionIndex = static_cast<uint16_t>(m);
-  } else if (m >= AdvancedFunctionFirst && m <= 906) {
-    GetAdvancedComboKey(m - AdvancedFunctionFirst, r.ComboKey);
-    r.nFunctionType = FunctionType::ComboKey;
-    r.nFunctionIndex = static_cast<uint16_t>(m);
-  } else if (m >= MediaFunctionFirst && m <= 1007) {
-    THID_CODE_INFO h{};
-    GetMediaHIDKey(m - MediaFunctionFirst, h);
-    r.HIDKey.nKeyValue1 = h.nKeyValue1;
-    r.HIDKey.nKeyValue2 = h.nKeyValue2;
-    r.HIDKey.nModifier = 0;
-    r.nFunctionType = FunctionType::HIDKey;
-    r.nFunctionIndex = static_cast<uint16_t>(m);
-  } else if (m == FunctionID::Disable) {
-    r.HIDKey = THID_CODE_INFO{};
-    r.nFunctionType = FunctionType::HIDKey;
-    r.nFunctionIndex = FunctionID::Disable;
-  }
-  // An index without a device function code (none reaches here from the menu) keeps the one
-  // the record holds.
-  int32_t code = 0;
-  if (DeviceFunctionOf(f, code)) r.nDeviceFunction = code;
-  ButtonRecord(AButton) = r;
-  WriteProfileToStore();
-  return confirmed;
+  for (int t = 0; t < 8; ++t) UpdateButtonCaption(t, FButtons->Record(t).nFunctionIndex);
 }
 
 bool TKovraMouseSetting::CheckClickRetained(int AButton, const TBUTTONFUNCINFO& ARecord) {
-  // However many buttons the stored profile claims, it has no more records than these.
-  const int count = std::min<int>(DM().FProfile.ConfigInfo.ButtonCount, ButtonRecordCount);
-  for (int i = 0; i < count; ++i) {
-    const TBUTTONFUNCINFO& r = i == AButton ? ARecord : ButtonRecord(i);
-    if (r.nFunctionType == FunctionType::MouseAction && r.nFunctionIndex == MouseAction::LeftClick) return true;
-  }
+  if (FButtons->ClickRetained(AButton, ARecord)) return true;
+  ShowClickWarning();
+  return false;
+}
+
+void TKovraMouseSetting::ShowClickWarning() {
   ShowMessagePopup("Warning!", "At least one \"Click\" to be retained,otherwise the system will not work properly.",
                    {vg::vgMbOK});
-  return false;
+}
+
+void TKovraMouseSetting::ShowButtonChange(int AButton, const TButtonChange& AChange) {
+  // Whatever the change made of the record, a reset by the Click rule included, the window
+  // shows that, before the warning says why.
+  UpdateButtonCaption(AButton, FButtons->Record(AButton).nFunctionIndex);
+  if (AButton == SelectedButtonIndex) ShowSettingTexts(AButton);
+  if (AChange.Edited) ProfileModified = true;
+  if (AChange.ClickKept) ShowClickWarning();
 }
 
 void TKovraMouseSetting::kxMenuEx1ItemsClick(uint32_t AMenuItemID) {
   const int b = SelectedButtonIndex;
   if (b < 0 || b > 7 || AMenuItemID > 0xFFFF) return;
-  const int m = static_cast<int>(AMenuItemID);
-  const bool confirmed = BuildButtonFunction(b, m);
+  const TButtonChange change = FButtons->Choose(b, static_cast<int>(AMenuItemID));
   // The monitor may have closed the program while a key dialog was open: the choice ends there.
-  if (vcl::Application.Terminated()) return;
-  TBUTTONFUNCINFO r = ButtonRecord(b);
-  if (!CheckClickRetained(b, r)) {
-    std::memset(&r, 0, ButtonFunctionDataSize);
-    r.nFunctionType = FunctionType::MouseAction;
-    r.nFunctionIndex = MouseAction::LeftClick;
-    ButtonRecord(b) = r;
-    WriteProfileToStore();
-    return;
-  }
-  if ((m != FunctionID::SingleKey && m != FunctionID::ComboKey) || confirmed) UpdateButtonCaption(b, m);
-  ProfileModified = true;
-  ShowSettingTexts(b);
+  if (change.Ended) return;
+  ShowButtonChange(b, change);
 }
 
 void TKovraMouseSetting::RestoreButtonDefault() {
   const int b = SelectedButtonIndex;
   if (b < 0 || b > 7) return;
-  ButtonRecord(b) = DM().FDefaultButtonFuncInfo[b];
-  WriteProfileToStore();
-  UpdateButtonCaption(b, DM().GetButtonFunctionIndexByButtonIndex(b));
-  ShowSettingTexts(b);
-  ProfileModified = true;
+  ShowButtonChange(b, FButtons->RestoreDefault(b));
 }
 
 void TKovraMouseSetting::BSBTNButtonAssignClick(vg::TvgObject*) {

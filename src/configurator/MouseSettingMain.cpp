@@ -8,7 +8,6 @@
 #include "configurator/SingleKeyfrm.h"
 #include "configurator/combofrm.h"
 #include "platform/os/Files.h"
-#include "platform/os/Registry.h"
 #include "platform/vg/vgLang.h"
 
 namespace kovra {
@@ -93,6 +92,13 @@ TKovraMouseSetting::TKovraMouseSetting(vcl::TComponent* AOwner, TConfiguratorEnv
     FEnv.RunSingleKeyDialog = [this](TSINGLEKEYINFO& AKey) { return kovra::RunSingleKeyDialog(this, AKey); };
   if (!FEnv.RunComboKeyDialog)
     FEnv.RunComboKeyDialog = [this](TCOMBOKEYINFO& ACombo) { return kovra::RunComboKeyDialog(this, ACombo); };
+  TButtonAssignmentEnv buttons;
+  buttons.Slot = {&DM().FProfile, DM().kxProfile1, DM().FDefaultButtonFuncInfo};
+  buttons.RunSingleKeyDialog = FEnv.RunSingleKeyDialog;
+  buttons.RunComboKeyDialog = FEnv.RunComboKeyDialog;
+  buttons.Ending = [] { return vcl::Application.Terminated(); };
+  buttons.TellMonitor = [this] { NotifyMonitor(); };
+  FButtons = std::make_unique<TButtonAssignment>(std::move(buttons));
 
   kxLanguage1 = Own<TkxLanguage>(FEnv.Language);
   kxLanguage1->Name = "kxLanguage1";
@@ -341,16 +347,13 @@ void TKovraMouseSetting::RefreshFromProfile() {
   if (BSBTN1) ButtonListClick(BSBTN1);
 }
 
-void TKovraMouseSetting::WriteProfileToStore() {
-  DM().kxProfile1->Write(&DM().FProfile, static_cast<int>(sizeof(TMouseProfileInfoEx)));
-}
+void TKovraMouseSetting::WriteProfileToStore() { FButtons->WriteThrough(); }
 
 void TKovraMouseSetting::RestoreAllDefaults() {
   if (ShowMessagePopup("Restore to defaults", "If you select \"YES\",all the settings will be restore to default!",
                        {vg::vgMbYes, vg::vgMbNo}) != vcl::mrYes)
     return;
-  DM().kxProfile1->RestoreToDefault();
-  DM().kxProfile1->Read(&DM().FProfile, static_cast<int>(sizeof(TMouseProfileInfoEx)));
+  FButtons->RestoreAll();
   RefreshFromProfile();
   // Apply hands the restored speeds to the system, not the ones the bars held before.
   LoadMouseSpeedParams();
@@ -361,13 +364,7 @@ void TKovraMouseSetting::RestoreAllDefaults() {
 
 void TKovraMouseSetting::ApplySettings() {
   if (!ProfileModified) return;
-  bool stored = false;
-  try {
-    stored = DM().kxProfile1->SaveStreamToRegistry();
-  } catch (const os::ERegistryError&) {
-    stored = false;
-  }
-  if (!stored) {
+  if (!FButtons->StoreAndTell()) {
     // The edits stay pending and the monitor keeps what it has; the user may try again.
     ShowMessagePopup("Warning!", ProfileNotStoredText, {vg::vgMbOK});
     return;
@@ -376,7 +373,6 @@ void TKovraMouseSetting::ApplySettings() {
     StartSpeedWorker();
     SpeedChanged = false;
   }
-  NotifyMonitor();
   DM().DoSetSystemArrowCursor();
   ProfileModified = false;
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "components/kxCommandSetting.h"
+#include "configurator/ButtonAssignment.h"
 #include "components/kxMenuEx.h"
 #include "platform/os/Event.h"
 #include "platform/os/Shell.h"
@@ -39,31 +40,6 @@ inline constexpr int ConfigClientWidth = 695;
 inline constexpr int ConfigClientHeight = 534;
 // Language box positions stand for these languages, whatever the language file lists.
 inline constexpr const char* LanguageBoxShortIDs[] = {"0409", "0804", "0404"};
-
-// The function menu: every item's caption by its ID, as the menu numbers them (n for the n-th
-// top-level item, 100 x parent + n for the n-th sub-item). "Basic", "Advanced" and "Media" open
-// sub-menus and are never chosen.
-struct TFunctionMenuItem {
-  uint32_t ID;
-  const char* Caption;
-  const TFunctionMenuItem* SubItems = nullptr;
-  size_t SubItemCount = 0;
-};
-extern const TFunctionMenuItem FunctionMenuItems[13];
-// Function index -> ID of the menu items.
-namespace FunctionID {
-inline constexpr int Click = 1;
-inline constexpr int SingleKey = 6;
-inline constexpr int ComboKey = 7;
-inline constexpr int Disable = 13;
-}  // namespace FunctionID
-// The untranslated caption of the item with ID AFunctionIndex: for 1..99 the top-level item of
-// that number, from 101 on sub-item (ID mod 100) of top-level item (ID div 100). Indices that
-// name no function (0, the sub-menu groups 8..10, 14..100, 1008 and the like) have none: "".
-std::string FunctionMenuCaption(int AFunctionIndex);
-// The device function code of a function index (its position in FunctionIndexTable, then that
-// row of DeviceFunctionTable); false when the index has no position or the position no row.
-bool DeviceFunctionOf(int AFunctionIndex, int32_t& ACode);
 
 // What Apply hands to the system. The worker gets a byte copy of it, so it holds no owner:
 // the event it names lives as long as the worker's own holder of it (TkxThread's done event).
@@ -277,10 +253,6 @@ class TKovraMouseSetting : public vcl::TForm {
   std::string GetSingleKeyText(int AButton) const;
   std::string GetComboKeyText(int AButton) const;
   void ShowSettingTexts(int AButton);
-  // Makes the button's record the function of menu item AMenuID (asking for the key of a
-  // single key or combination) and writes the profile into its store. True unless a key
-  // dialog was cancelled.
-  bool BuildButtonFunction(int AButton, int AMenuID);
   // Whether a left click remains among the profile's buttons with ARecord in place of
   // AButton's; shows the warning when not.
   bool CheckClickRetained(int AButton, const TBUTTONFUNCINFO& ARecord);
@@ -301,6 +273,8 @@ class TKovraMouseSetting : public vcl::TForm {
                        const std::vector<vg::TvgMsgDlgBtn>& AButtons);
 
   vg::TvgSceneHost* SceneHost() const { return FSceneHost.get(); }
+  // The button page's logic over the data module's profile.
+  TButtonAssignment& Buttons() const { return *FButtons; }
   TDM& DM() const { return *FEnv.DM; }
 
  private:
@@ -322,12 +296,16 @@ class TKovraMouseSetting : public vcl::TForm {
   void LoadMouseSpeedParams();
   // Starts the worker that hands MouseSpeedParams to the system.
   void StartSpeedWorker();
-  TBUTTONFUNCINFO& ButtonRecord(int AButton) const;
+  // The row and, for the selected button, the labels show what the button's record holds,
+  // then the window takes in what the change was: an edit, the Click rule's warning.
+  void ShowButtonChange(int AButton, const TButtonChange& AChange);
+  void ShowClickWarning();
   // Whether a row's hint shows follows the length of its caption in the active language.
   void UpdateCaptionHint(vg::TvgBitmapStateButton* ARow);
 
   TConfiguratorEnv FEnv;
   std::unique_ptr<vg::TvgSceneHost> FSceneHost;
+  std::unique_ptr<TButtonAssignment> FButtons;
   // The selection mark while it marks no picture.
   std::unique_ptr<vg::TvgObject> FSelectorSpare;
 };

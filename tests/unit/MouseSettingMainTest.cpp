@@ -665,22 +665,68 @@ TEST_F(ButtonPageTest, TheClickRuleLooksAtTheStoredButtonCountButNoFurtherThanTh
   EXPECT_TRUE(form.CheckClickRetained(14, Record(0)));
 }
 
-TEST_F(ButtonPageTest, DefaultGivesTheButtonItsDefaultWithoutTheClickRule) {
+// From the defaults: Backward gets "Click", the left button "Right Click", "Default" on
+// Backward, then Wheel Up gets "Copy". "Default" must not take the last Click away, and every
+// row shows what its record holds, before and after Apply.
+TEST_F(ButtonPageTest, DefaultKeepsTheLastClickAndEveryRowShowsItsRecord) {
+  StartMonitor();
   TKovraMouseSetting& form = Start();
   auto& popups = AnswerPopups(vg::vgMbOK);
-  // The back button is the only Click: its default leaves none.
+  form.vgScene1->Layout();
   Choose(3, 1);
   Choose(0, 2);
   ASSERT_TRUE(popups.empty());
   form.SelectButton(3);
-  form.ProfileModified = false;
-  form.vgScene1->Layout();
   fakes::ClickAt(*form.vgScene1, form.BSBTNRestore);
-  EXPECT_TRUE(popups.empty());
+  ASSERT_EQ(popups.size(), 1u);
+  EXPECT_EQ(popups[0].Caption, "Warning!");
+  EXPECT_EQ(popups[0].Text, "At least one \"Click\" to be retained,otherwise the system will not work properly.");
+  EXPECT_EQ(Record(3).nFunctionType, 1);
+  EXPECT_EQ(Record(3).nFunctionIndex, 1);
+  EXPECT_EQ(form.BSBTN4->Text(), "Click");
+  EXPECT_EQ(form.vgtxtTEXTDefault->Text(), "Backward");
+  EXPECT_EQ(form.vgtxtTEXTCurrentSetting->Text(), "Click");
+  EXPECT_EQ(StoreImage(), ProfileImage());
+
+  Choose(5, 802);
+  EXPECT_EQ(popups.size(), 1u) << "Backward's Click remains";
+  EXPECT_EQ(form.vgtxtTEXTCurrentSetting->Text(), "Copy");
+  fakes::ClickAt(*form.vgScene1, form.BSBTNOK);
+  TDM reread(nullptr, fakes::FakeDMServices(Registry, Cursors, FFolder));
+  for (int t = 0; t < 7; ++t) {
+    SCOPED_TRACE(t);
+    const int stored = reread.FProfile.ConfigInfo.ButtonFuncInfo[t].nFunctionIndex;
+    EXPECT_EQ(Record(t).nFunctionIndex, stored);
+    EXPECT_EQ(form.ButtonControls[t]->Text(), FunctionMenuCaption(stored));
+  }
+
+  // With another Click in place, "Default" gives the default record as it is, silently.
+  Choose(0, 1);
+  form.SelectButton(3);
+  form.ProfileModified = false;
+  fakes::ClickAt(*form.vgScene1, form.BSBTNRestore);
+  EXPECT_EQ(popups.size(), 1u);
   EXPECT_EQ(std::memcmp(&Record(3), &FDM->FDefaultButtonFuncInfo[3], sizeof(TBUTTONFUNCINFO)), 0);
   EXPECT_EQ(form.BSBTN4->Text(), "Backward");
   EXPECT_EQ(form.vgtxtTEXTCurrentSetting->Text(), "Backward");
   EXPECT_TRUE(form.ProfileModified);
+  EXPECT_EQ(StoreImage(), ProfileImage());
+}
+
+TEST_F(ButtonPageTest, ARecordTheClickRuleResetsShowsAsClickAndNeedsApply) {
+  TKovraMouseSetting& form = Start();
+  auto& popups = AnswerPopups(vg::vgMbOK);
+  // A stored profile without any Click (an earlier version could store one).
+  Record(0).nFunctionIndex = 2;
+  form.RefreshFromProfile();
+  form.ProfileModified = false;
+  Choose(5, 802);
+  ASSERT_EQ(popups.size(), 1u);
+  EXPECT_EQ(Record(5).nFunctionIndex, 1);
+  EXPECT_EQ(form.BSBTN6->Text(), "Click");
+  EXPECT_EQ(form.BSBTN6->Hint, "Click");
+  EXPECT_EQ(form.vgtxtTEXTCurrentSetting->Text(), "Click");
+  EXPECT_TRUE(form.ProfileModified) << "Wheel Up's record changed: Apply has to store it";
   EXPECT_EQ(StoreImage(), ProfileImage());
 }
 
