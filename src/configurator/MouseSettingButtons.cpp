@@ -174,8 +174,12 @@ void TKovraMouseSetting::RestoreButtonDefault() {
 }
 
 void TKovraMouseSetting::BSBTNButtonAssignClick(vg::TvgObject*) {
-  // At the pointer, with no item marked as selected.
-  kxMenuEx1->ShowMainMenu(BSBTNButtonAssign, vg::vgPlacementMouse);
+  // At the pointer, with the selected button's own function marked, wherever it stands in the
+  // menu, or nothing marked: a row left marked by an earlier choice would give this button
+  // another button's function on Return.
+  kxMenuEx1->Items().ResetItemIndexes(nullptr);
+  kxMenuEx1->ShowMainMenu(FButtons->Record(SelectedButtonIndex).nFunctionIndex, BSBTNButtonAssign,
+                          vg::vgPlacementMouse);
 }
 
 void TKovraMouseSetting::BSBTNRestoreClick(vg::TvgObject*) { RestoreButtonDefault(); }

@@ -843,6 +843,54 @@ TEST_F(ButtonPageTest, TheMenuOpensAtTheButtonAndItsChoiceArrivesFromTheMessageL
   EXPECT_EQ(form.BSBTN4->Text(), "Copy");
 }
 
+// The menu opens with the selected button's own function marked, in whichever level holds it,
+// and nothing else: Return then keeps the button's function.
+TEST_F(ButtonPageTest, TheMenuMarksTheSelectedButtonsOwnFunctionOnly) {
+  TKovraMouseSetting& form = Start();
+  form.vgScene1->Layout();
+  Choose(1, 1);
+  TkxMenuItemsEx& top = form.kxMenuEx1->Items();
+  TkxMenuItemsEx& basic = top.Items(7)->SubItems();
+  auto open = [&](int AButton) {
+    form.kxMenuEx1->CloseMenu();
+    form.SelectButton(AButton);
+    fakes::ClickAt(*form.vgScene1, form.BSBTNButtonAssign);
+    EXPECT_TRUE(form.kxMenuEx1->IsOpen());
+  };
+  auto hoverBasic = [&] {
+    top.RowHovered(7);
+    EXPECT_TRUE(basic.IsOpen());
+  };
+  // "Copy" for the right button, chosen through the menu.
+  open(1);
+  hoverBasic();
+  basic.RowClicked(1, true);
+  vcl::Application.ProcessMessages();
+  Widgets.AdvanceTime(1);
+  vcl::Application.ProcessMessages();
+  ASSERT_EQ(Record(1).nFunctionIndex, 802);
+
+  struct Case {
+    int Button;
+    int Top;    // the marked row of the top level
+    int Basic;  // and of "Basic"
+  } cases[] = {{3, 3, -1}, {1, -1, 1}, {0, 0, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Button);
+    open(c.Button);
+    EXPECT_EQ(top.MenuBox()->ItemIndex(), c.Top);
+    for (int i = 0; i < top.RowCount(); ++i) EXPECT_EQ(top.Row(i)->IsSelected(), i == c.Top) << i;
+    hoverBasic();
+    EXPECT_EQ(basic.MenuBox()->ItemIndex(), c.Basic);
+  }
+  // A function the menu does not hold: nothing is marked.
+  Record(2).nFunctionIndex = 1008;
+  open(2);
+  EXPECT_EQ(top.MenuBox()->ItemIndex(), -1);
+  hoverBasic();
+  EXPECT_EQ(basic.MenuBox()->ItemIndex(), -1);
+}
+
 TEST_F(ButtonPageTest, TheMonitorClosingTheProgramDuringAKeyDialogEndsTheChoice) {
   StartMonitor();
   TKovraMouseSetting& form = Start();
