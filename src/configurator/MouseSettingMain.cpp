@@ -421,6 +421,9 @@ void TKovraMouseSetting::ApplyLanguage() {
     if (!id.empty()) kxLanguage1->SetLang(id);
   }
   vcl::Application.SetTitle(vg::Translate(ConfigTitle));
+  // From the original: the language pass translates the caption in place, and a translated
+  // caption has no entry to go back by.
+  SetCaption(vg::Translate(ConfigCaption));
   // Whether a caption needs its hint depends on its length in the new language.
   for (size_t i = 0; i < 8; ++i)
     if (ButtonControls[i]) UpdateCaptionHint(ButtonControls[i]);

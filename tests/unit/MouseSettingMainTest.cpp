@@ -49,11 +49,13 @@ class MouseSettingMainTest : public ::testing::Test, protected fakes::TConfigura
   void WriteLanguageFile(const std::vector<std::string>& AIds) {
     vg::TvgLang lang;
     lang.Original.Add("Mouse Setting");
+    lang.Original.Add("Kovra Mouse Setting");
     lang.Original.Add("Switch Window");
     for (const std::string& id : AIds) {
       auto& table = lang.Resources.AddLang(id);
       if (id == "0804") {
         table.SetValue("Mouse Setting", "鼠标设置");
+        table.SetValue("Kovra Mouse Setting", "Kovra 鼠标设置");
         table.SetValue("Switch Window", "切换窗口");
       }
     }
@@ -221,6 +223,26 @@ TEST_F(MouseSettingMainTest, ChoosingChineseStoresItTranslatesAndTellsTheMonitor
   EXPECT_EQ(Widgets.ApplicationTitle, "鼠标设置");
   EXPECT_EQ(QueuedProfileChanged(), before + 1);
   EXPECT_TRUE(form.ProfileModified) << "a language change is no profile edit";
+}
+
+// The window's caption (task bar, Alt+Tab) and the application's title go back as well as
+// forth; a language without the texts shows the originals.
+TEST_F(MouseSettingMainTest, TheWindowsTitlesFollowEveryLanguageChange) {
+  TKovraMouseSetting& form = Start();
+  struct Case {
+    int Position;
+    const char* Caption;
+    const char* Title;
+  } cases[] = {{1, "Kovra 鼠标设置", "鼠标设置"},
+               {0, "Kovra Mouse Setting", "Mouse Setting"},
+               {1, "Kovra 鼠标设置", "鼠标设置"},
+               {2, "Kovra Mouse Setting", "Mouse Setting"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Position);
+    form.PopupBoxLanguage->SetItemIndex(c.Position);
+    EXPECT_EQ(Widgets.Window(form.Handle())->Params.Caption, c.Caption);
+    EXPECT_EQ(Widgets.ApplicationTitle, c.Title);
+  }
 }
 
 TEST_F(MouseSettingMainTest, LanguagesMissingFromTheFileChangeNothing) {
