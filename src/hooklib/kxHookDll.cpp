@@ -53,6 +53,8 @@ LRESULT CALLBACK KeyboardProc(int ACode, WPARAM AMessage, LPARAM AData) {
 LRESULT CALLBACK MouseProc(int ACode, WPARAM AMessage, LPARAM AData) { return Dispatch(GMouse, ACode, AMessage, AData); }
 
 void Disable(TSlot& ASlot) {
+  // The system may have removed the hook already (after a call that took too long): the handle
+  // is gone then, and the failure to unhook it says only that.
   if (ASlot.Hook) UnhookWindowsHookEx(ASlot.Hook);
   ASlot = TSlot{};
 }
@@ -91,6 +93,14 @@ int32_t KX_STDCALL EnableMouseHook(kovra::TkxHookCallback ACallback, void* AUser
 
 int32_t KX_STDCALL DisableMouseHook() {
   Disable(GMouse);
+  return 1;
+}
+
+// The system's handles of the two hooks (nullptr where none is installed), for the Windows
+// tests that play the system removing a hook behind its owner's back.
+int32_t KX_STDCALL HookHandles(void** AKeyboard, void** AMouse) {
+  if (AKeyboard) *AKeyboard = GKeyboard.Hook;
+  if (AMouse) *AMouse = GMouse.Hook;
   return 1;
 }
 

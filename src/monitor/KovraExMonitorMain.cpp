@@ -74,16 +74,29 @@ TKovraMonitorMainForm::TKovraMonitorMainForm(vcl::TComponent* AOwner, TMonitorEn
       FEnv.Data->Profile(), *FEnv.Input, *FEnv.Shell, *FEnv.Pump,
       [this](uintptr_t AButton, intptr_t AState) { PostMessage(WM_KEYMAPPING, AButton, AState); },
       [this](const std::string& AText) { Debug(AText); });
+  TMonitorWatchdog::TEnv watch;
+  watch.Engine = FEngine.get();
+  watch.Hook = kxHook1;
+  watch.Watch = FEnv.SystemWatch;
+  watch.Notify = [this] { HooksRestored(); };
+  watch.Debug = [this](const std::string& AText) { Debug(AText); };
+  FWatchdog = std::make_unique<TMonitorWatchdog>(std::move(watch));
 
   SetMessageHandler(WM_PROFILECHANGED, [this](vcl::TMessage& AMessage) { WMProfileChanged(AMessage); });
   SetMessageHandler(WM_LANGUAGECHANGED, [this](vcl::TMessage& AMessage) { WMLanguageChanged(AMessage); });
   SetMessageHandler(WM_KEYMAPPING, [this](vcl::TMessage& AMessage) { WMKeyMapping(AMessage); });
+  SetMessageHandler(WM_HOOKSTATE, [this](vcl::TMessage& AMessage) {
+    const THookStatus status = FWatchdog->Status();
+    AMessage.Result = (status.KeyboardInstalled ? 1 : 0) | (status.MouseInstalled ? 2 : 0) |
+                      (static_cast<intptr_t>(status.Reinstalls) << 8);
+  });
   SetMessageHandler(vcl::wm::SysCommand, [this](vcl::TMessage& AMessage) { WMSysCommand(AMessage); });
   OnCreate = [this](vcl::TComponent* ASender) { FormCreate(ASender); };
   OnClose = [this](vcl::TComponent* ASender, vcl::TCloseAction& AAction) { FormClose(ASender, AAction); };
 }
 
 TKovraMonitorMainForm::~TKovraMonitorMainForm() {
+  if (FWatchdog) FWatchdog->Stop();
   // Whatever way the form goes, no key or button stays down on the monitor's account.
   if (FEngine) FEngine->Stop();
   // The window host refers to the scene; it goes before the components do.
@@ -104,10 +117,10 @@ void TKovraMonitorMainForm::FormCreate(vcl::TComponent*) {
   FSelfCanClose = false;
   TrayIcon1->SetVisible(true);
   ApplyMonitorLanguage();
-  SetUpHooks();
+  FWatchdog->Start();
 }
 
-void TKovraMonitorMainForm::SetUpHooks() { FEngine->SetUpHooks(*kxHook1); }
+void TKovraMonitorMainForm::SetUpHooks() { FWatchdog->SetUpHooks(); }
 
 void TKovraMonitorMainForm::kxHook1HookMouseButton(TMouseButtons AuiButton, int32_t AState, bool& ABlocked) {
   FEngine->HookMouseButton(AuiButton, AState, ABlocked);
@@ -163,6 +176,7 @@ void TKovraMonitorMainForm::ApplyMonitorLanguage() {
   for (int i = 0; i < 3; ++i) {
     if (vcl::TMenuItem* item = MyPopupMenu->Items().Items(i)) item->Caption = Translate(captions[i]);
   }
+  ShowHookStatus();
 }
 
 void TKovraMonitorMainForm::ButtonOKClick(vcl::TComponent*) { Hide(); }
@@ -174,6 +188,9 @@ void TKovraMonitorMainForm::CreateAboutBox() {
   vgScene1 = about.vgScene1;
   ButtonOK = about.ButtonOK;
   LabelVersion = about.LabelVersion;
+  LabelHooks = about.LabelHooks;
+  LabelReinstalls = about.LabelReinstalls;
+  LabelLastEvent = about.LabelLastEvent;
   if (FEnv.CreateSceneHost) {
     FSceneHost = FEnv.CreateSceneHost(*vgScene1, *this);
     // What was invalidated before the host existed was never asked for.
@@ -181,8 +198,18 @@ void TKovraMonitorMainForm::CreateAboutBox() {
   }
 }
 
+void TKovraMonitorMainForm::ShowHookStatus() {
+  if (!LabelHooks) return;
+  const THookStatusLines lines = DescribeHookStatus(FWatchdog->Status(), kxHook1->DLLLoaded(),
+                                                    [this](const std::string& AText) { return Translate(AText); });
+  LabelHooks->SetText(lines.Hooks);
+  LabelReinstalls->SetText(lines.Reinstalls);
+  LabelLastEvent->SetText(lines.LastEvent);
+}
+
 void TKovraMonitorMainForm::About1Click(vcl::TComponent*) {
   CreateAboutBox();
+  ShowHookStatus();
   Show();
   FEnv.Pump->ProcessMessages();
   FEnv.Pump->Wait(AboutRaiseDelayMs);
@@ -214,6 +241,7 @@ void TKovraMonitorMainForm::FormClose(vcl::TComponent*, vcl::TCloseAction& AActi
   // nothing stays down.
   FEngine->Stop();
   if (FSelfCanClose) {
+    FWatchdog->Stop();
     ShutdownHooks();
   } else {
     AAction = vcl::TCloseAction::Hide;
@@ -223,6 +251,13 @@ void TKovraMonitorMainForm::FormClose(vcl::TComponent*, vcl::TCloseAction& AActi
 void TKovraMonitorMainForm::ShutdownHooks() {
   kxHook1->StopHookMouse();
   FEnv.Data->RestoreSystemCursors();
+}
+
+void TKovraMonitorMainForm::HooksRestored() {
+  TrayIcon1->BalloonTitle = Translate(HooksRestoredTitle);
+  TrayIcon1->BalloonHint = Translate(HooksRestoredText);
+  TrayIcon1->BalloonFlags = vcl::TBalloonFlags::Warning;
+  TrayIcon1->ShowBalloonHint();
 }
 
 void TKovraMonitorMainForm::kxHIDEvent1DeviceArrival(vcl::TComponent*) {

@@ -10,11 +10,13 @@
 #include "device/kxHIDEvent.h"
 #include "device/kxStdCmd.h"
 #include "monitor/MonitorEngine.h"
+#include "monitor/MonitorWatchdog.h"
 #include "platform/os/Dialogs.h"
 #include "platform/os/Input.h"
 #include "platform/os/Library.h"
 #include "platform/os/Pump.h"
 #include "platform/os/Shell.h"
+#include "platform/os/SystemWatch.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
@@ -30,6 +32,10 @@ inline constexpr const char* MonitorTrayHint = "Kovra Advanced Mouse Driver";
 inline constexpr const char* MonitorTitle = "Mouse Monitor";
 inline constexpr const char* MonitorVersionText = "Version 1.0.0.0166";
 inline constexpr uint32_t AboutRaiseDelayMs = 50;
+// Sent from outside (support tools, the end-to-end tests): the hooks' state the about box
+// shows, as a number. Bit 0: the keyboard is hooked; bit 1: the mouse is; from bit 8 on: how
+// often the hooks were installed again.
+inline constexpr uint32_t WM_HOOKSTATE = 7641;
 // The device-arrival balloon; the system takes a balloon with no text for "remove the balloon".
 inline constexpr const char* DeviceArrivalTitle = "Kovra mouse connected";
 inline constexpr const char* ReloadFailedText =
@@ -37,7 +43,12 @@ inline constexpr const char* ReloadFailedText =
 inline constexpr const char* DeviceArrivalText = "Your mouse is ready. Double-click this icon to set up its buttons.";
 // What the monitor shows outside its form's components and scene: the balloon and the reload
 // error. The translator's tool offers them with the form's own texts.
-inline constexpr const char* MonitorMessageTexts[] = {DeviceArrivalTitle, DeviceArrivalText, ReloadFailedText};
+inline constexpr const char* MonitorMessageTexts[] = {
+    DeviceArrivalTitle,       DeviceArrivalText,        ReloadFailedText,         HooksRestoredTitle,
+    HooksRestoredText,        hookstatus::Both,         hookstatus::KeyboardOnly, hookstatus::MouseMissing,
+    hookstatus::KeyboardMissing, hookstatus::NoLibrary, hookstatus::Reinstalled,  hookstatus::NeverReinstalled,
+    hookstatus::LastEvent,    hookstatus::NoEvent,      hookstatus::Seconds,      hookstatus::Minutes,
+    hookstatus::Hours,        hookstatus::Days};
 
 // What the monitor needs of the data module. The program hands in the data module; tests hand
 // in a record of their own.
@@ -86,6 +97,9 @@ struct TMonitorEnv {
   std::function<std::unique_ptr<vg::TvgSceneHost>(vg::TvgScene& AScene, vcl::TForm& AForm)> CreateSceneHost;
   // Debug output; none: the system's.
   std::function<void(const std::string&)> DebugOutput;
+  // Raw input and the session's events, for the hooks' watchdog; nullptr: the hooks are not
+  // watched.
+  os::ISystemWatch* SystemWatch = nullptr;
 };
 
 class TKovraMonitorMainForm : public vcl::TForm {
@@ -108,6 +122,9 @@ class TKovraMonitorMainForm : public vcl::TForm {
   vg::TvgScene* vgScene1 = nullptr;
   vg::TvgButton* ButtonOK = nullptr;
   vg::TvgLabel* LabelVersion = nullptr;
+  vg::TvgLabel* LabelHooks = nullptr;
+  vg::TvgLabel* LabelReinstalls = nullptr;
+  vg::TvgLabel* LabelLastEvent = nullptr;
 
   // Event handlers.
   void FormCreate(vcl::TComponent* ASender);
@@ -130,9 +147,12 @@ class TKovraMonitorMainForm : public vcl::TForm {
   // until then: the drawing library, the fonts and the surfaces stay unloaded. The translator's
   // tool builds it on a form it never shows, to see its texts.
   void CreateAboutBox();
+  // Puts the hooks' state, as of now, into the about box (once it is built).
+  void ShowHookStatus();
 
   bool SelfCanClose() const { return FSelfCanClose; }
   TMonitorEngine& Engine() { return *FEngine; }
+  TMonitorWatchdog& Watchdog() { return *FWatchdog; }
   vg::TvgSceneHost* SceneHost() const { return FSceneHost.get(); }
 
  private:
@@ -141,6 +161,8 @@ class TKovraMonitorMainForm : public vcl::TForm {
   void WMKeyMapping(vcl::TMessage& AMessage);
   void WMSysCommand(vcl::TMessage& AMessage);
   void Debug(const std::string& AText);
+  // The balloon after the hooks were found lost and installed again.
+  void HooksRestored();
   // The program's error report (the application's), for what the user should hear of.
   void ReportError(const std::string& AText);
 
@@ -149,6 +171,7 @@ class TKovraMonitorMainForm : public vcl::TForm {
   TMonitorEnv FEnv;
   TMonitorLanguage FLanguage;
   std::unique_ptr<TMonitorEngine> FEngine;
+  std::unique_ptr<TMonitorWatchdog> FWatchdog;
   std::unique_ptr<vg::TvgSceneHost> FSceneHost;
   bool FSelfCanClose = false;
 };

@@ -5,6 +5,7 @@
 #include "monitor/KovraExMonitorMain.h"
 #include "monitor/MonitorData.h"
 #include "monitor/MonitorLanguage.h"
+#include "platform/os/win32/Win32SystemWatch.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vg/win32/vgSceneWindow.h"
 #include "shared/win32/kxStartup.h"
@@ -29,6 +30,7 @@ int main() {
   env.Dialogs = services.Dialogs;
   env.Folder = start.Folder();
   env.Devices = &devices;
+  env.SystemWatch = &os::Win32SystemWatch();
   env.CreateLanguage = [language = start.LanguageEnv()](vcl::TForm& AForm) {
     return CreateMonitorLanguage(AForm, language);
   };

@@ -191,6 +191,20 @@ TMonitorAboutScene BuildMonitorAboutScene(vcl::TForm& AForm, std::function<void(
   s.LabelVersion->SetFontFill(TvgBrush::Solid(TextDim));
   s.LabelVersion->SetText(MonitorVersionText);
 
+  // The hooks' state: filled in, translated, whenever the box is shown; the scene's own
+  // translation would find no entry for a line with numbers in it.
+  vg::TvgLabel** const statusLabels[] = {&s.LabelHooks, &s.LabelReinstalls, &s.LabelLastEvent};
+  const char* const statusNames[] = {"LabelHooks", "LabelReinstalls", "LabelLastEvent"};
+  for (int i = 0; i < 3; ++i) {
+    auto* label = s.RectBackground->Add<TvgLabel>();
+    label->Name = statusNames[i];
+    label->SetAutoTranslate(false);
+    label->SetBounds(TextLeft, 136 + 17 * static_cast<float>(i), w - TextLeft - 12, 16);
+    label->SetFont(TahomaFont(11));
+    label->SetFontFill(TvgBrush::Solid(TextDim));
+    *statusLabels[i] = label;
+  }
+
   auto* bottom =
       Shape(s.RectBackground, "RectBottom", TvgRect::FromSize(0, h - BottomBarHeight, w, BottomBarHeight),
             TvgBrush::Solid(0x60000000));

@@ -1,6 +1,6 @@
 #pragma once
 // The about box's content: a dark scene in the colours of the configurator's skin with the
-// program's name, its version and an OK button. Portable; the program shows it in the
+// program's name, its version, the hooks' state and an OK button. Portable; the program shows it in the
 // monitor form's own window, tests on a fake host.
 #include <functional>
 
@@ -24,6 +24,10 @@ struct TMonitorAboutScene {
   vg::TvgRectangle* RectBackground = nullptr;
   vg::TvgLabel* LabelTitle = nullptr;
   vg::TvgLabel* LabelVersion = nullptr;
+  // The hooks' state, three lines the form fills in (already translated) when it shows the box.
+  vg::TvgLabel* LabelHooks = nullptr;
+  vg::TvgLabel* LabelReinstalls = nullptr;
+  vg::TvgLabel* LabelLastEvent = nullptr;
   vg::TvgButton* ButtonOK = nullptr;
 };
 

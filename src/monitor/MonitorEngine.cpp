@@ -1,5 +1,6 @@
 #include "monitor/MonitorEngine.h"
 
+#include <string>
 #include <utility>
 
 namespace kovra {
@@ -29,6 +30,16 @@ const int32_t CChordKeys[] = {F13Key, F15Key};
 bool PressOnly(TMouseButtons AButton) { return AButton == WHEELUP || AButton == WHEELDOWN || AButton == BUTTONX1; }
 
 uint32_t ButtonBit(TMouseButtons AButton) { return 1u << static_cast<uint32_t>(AButton); }
+
+// The buttons that come as a press and a release the monitor may hold something for.
+const TMouseButtons CHeldButtons[] = {LCLICK, RCLICK, MCLICK, XCLICK4, XCLICK5};
+
+// Every physical mouse button and the wheel's two notches: only these need the mouse hook.
+uint32_t MouseButtonBits() {
+  uint32_t bits = 0;
+  for (const TButtonFilter& filter : CButtonFilters) bits |= ButtonBit(filter.Button);
+  return bits;
+}
 
 }  // namespace
 
@@ -76,7 +87,8 @@ TMonitorEngine::TMonitorEngine(const TMouseProfileInfoEx& AProfile, os::IInput& 
   };
 }
 
-void TMonitorEngine::SetUpHooks(TkxHook& AHook) {
+TMonitorEngine::THookSetUp TMonitorEngine::SetUpHooks(TkxHook& AHook) {
+  THookSetUp result;
   AHook.StopHookMouse();
   AHook.RemoveAllMouseHookObject();
   FTakenOver = ButtonBit(BUTTONX1);
@@ -88,10 +100,12 @@ void TMonitorEngine::SetUpHooks(TkxHook& AHook) {
       // A button given back its native click is no longer reported: forget a press of it that
       // was swallowed, so that a later release is judged by what the system saw.
       FSwallowedDown &= ~ButtonBit(detail.MouseButton);
+      FReleasedUnseen &= ~ButtonBit(detail.MouseButton);
     }
     AHook.AddMouseHookObject(std::move(object));
   }
-  AHook.StartHookMouse();
+  result.MouseWanted = MouseTakenOver();
+  if (result.MouseWanted) result.Mouse = AHook.StartHookMouse();
 
   AHook.StopHookKeyboard();
   AHook.RemoveAllKeyboardHookObject();
@@ -100,13 +114,25 @@ void TMonitorEngine::SetUpHooks(TkxHook& AHook) {
   // and again.
   AHook.IgnoreInjectedKeys = true;
   for (auto& object : BuildChordFilters()) AHook.AddKeyboardHookObject(std::move(object));
-  AHook.StartHookKeyboard();
+  result.Keyboard = AHook.StartHookKeyboard();
+  return result;
 }
+
+bool TMonitorEngine::MouseTakenOver() const { return (FTakenOver & MouseButtonBits()) != 0; }
 
 // Every event of a taken-over button comes here, in the order the user made them.
 void TMonitorEngine::HookMouseButton(TMouseButtons AButton, int32_t AState, bool& ABlocked) {
   const bool pressOnly = PressOnly(AButton);
   const uint32_t bit = ButtonBit(AButton);
+  // 0. The release of a press whose release was already carried out (see CheckHeld): the
+  //    system never saw the press, so it must not see the release either.
+  if (!pressOnly && (FReleasedUnseen & bit) != 0) {
+    FReleasedUnseen &= ~bit;
+    if (AState == 0) {
+      ABlocked = true;
+      return;
+    }
+  }
   // 1. A release whose press reached the system (made before the monitor started, or before
   //    the button was taken over) goes to the system as well: swallowing it would leave the
   //    button down there for good.
@@ -168,6 +194,33 @@ void TMonitorEngine::KeyMapping(uintptr_t AButton, intptr_t AState) {
 }
 
 void TMonitorEngine::ReleaseHeld() { FExecutor.ReleaseHeld(); }
+
+void TMonitorEngine::HooksLost() {
+  FReleasedUnseen |= FSwallowedDown;
+  FSwallowedDown = 0;
+  bF13Down = false;
+  bF15Down = false;
+  // A macro running now stops before its next step; it was started by input the hooks may
+  // since have missed the rest of.
+  bAbortMacro = true;
+  FExecutor.ReleaseHeld();
+}
+
+bool TMonitorEngine::HoldingForButtons() const { return FSwallowedDown != 0 || bF13Down || bF15Down; }
+
+void TMonitorEngine::CheckHeld(const TPhysicalState& AButtonDown, const TPhysicalKeyState& AKeyDown) {
+  for (TMouseButtons button : CHeldButtons) {
+    const uint32_t bit = ButtonBit(button);
+    if ((FSwallowedDown & bit) == 0 || AButtonDown(button)) continue;
+    FSwallowedDown &= ~bit;
+    FReleasedUnseen |= bit;
+    if (FDebugOutput) FDebugOutput("held input: button " + std::to_string(button) + " is up, its release is carried out");
+    Report(button, 0);
+  }
+  // Half a chord whose key went up unseen would make the other key alone complete it.
+  if (bF13Down && !AKeyDown(F13Key)) bF13Down = false;
+  if (bF15Down && !AKeyDown(F15Key)) bF15Down = false;
+}
 
 void TMonitorEngine::Stop() {
   FStopped = true;

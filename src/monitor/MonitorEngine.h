@@ -46,9 +46,19 @@ class TMonitorEngine {
   TMonitorEngine(const TMouseProfileInfoEx& AProfile, os::IInput& AInput, os::IShell& AShell, os::IMessagePump& APump,
                  TPostKeyMapping APostKeyMapping, TDebugOutput ADebugOutput);
 
+  // What a set-up left in place.
+  struct THookSetUp {
+    bool Keyboard = false;
+    bool Mouse = false;
+    bool MouseWanted = false;  // a button is taken over, so the mouse should be hooked
+  };
   // Stops the hook, gives it the filters of the current profile and starts it again: mouse,
-  // then keyboard.
-  void SetUpHooks(TkxHook& AHook);
+  // then keyboard. The mouse is hooked only while a physical button is taken over: with every
+  // button on its native function nothing has to see the pointer's moves, which a gaming mouse
+  // sends a thousand times a second and more. The keyboard is always hooked, for the chord.
+  THookSetUp SetUpHooks(TkxHook& AHook);
+  // Whether the current profile takes over any of the mouse's physical buttons.
+  bool MouseTakenOver() const;
 
   // The hook handlers: decide, post, return at once. Waiting or pumping here would let the
   // system time the hook out.
@@ -60,6 +70,19 @@ class TMonitorEngine {
 
   // Lets go of everything the executor holds down (profile reload).
   void ReleaseHeld();
+  // The hooks missed events (the system stopped calling them): lets go of everything held and
+  // forgets the presses it swallowed, whose releases may never come. A release of one of them
+  // that still comes is swallowed, since the system never saw the press.
+  void HooksLost();
+  // Whether anything is held because a physical button or chord key is down, as the hooks saw.
+  bool HoldingForButtons() const;
+  // Compares what the hooks saw held with the device's own state (APhysicallyDown: whether a
+  // mouse button or a key is down). A swallowed button that is up by then, its release lost
+  // (released over a window the hooks do not see, or while they were gone), is released as if
+  // the hook had seen it: what it holds is let go in its turn behind the waiting messages.
+  using TPhysicalState = std::function<bool(TMouseButtons AButton)>;
+  using TPhysicalKeyState = std::function<bool(int32_t AVirtualKey)>;
+  void CheckHeld(const TPhysicalState& AButtonDown, const TPhysicalKeyState& AKeyDown);
   // For good (the monitor closes): drops the waiting messages, stops a running macro before
   // its next step, releases what is held and presses nothing from here on.
   void Stop();
@@ -91,6 +114,9 @@ class TMonitorEngine {
   bool FStopped = false;
   // Physical buttons 1..5 whose press the hook swallowed and whose release has not come yet.
   uint32_t FSwallowedDown = 0;
+  // Swallowed presses whose release was carried out without the hook seeing it: when that
+  // release comes after all it is swallowed too, not handed to a system that never saw the press.
+  uint32_t FReleasedUnseen = 0;
   // Buttons the filters take over (by bit of their index); the chord is always the monitor's.
   uint32_t FTakenOver = 0;
 };

@@ -232,25 +232,27 @@ TkxHook::~TkxHook() {
 
 // ---- Hook slots --------------------------------------------------------------------------
 
-void TkxHook::FillKeyboardSlot(TkxHookCallback ACallback) {
-  if (!FDLLLoaded) return;
+bool TkxHook::FillKeyboardSlot(TkxHookCallback ACallback) {
+  if (!FDLLLoaded) return false;
   auto& b = Binding();
   b.DisableKeyboardHook();
-  b.EnableKeyboardHook(ACallback, this, 0);
+  const bool enabled = b.EnableKeyboardHook(ACallback, this, 0) != 0;
   b.KeyboardSlotOwner = this;
+  return enabled;
 }
 
-void TkxHook::FillMouseSlot(TkxHookCallback ACallback) {
-  if (!FDLLLoaded) return;
+bool TkxHook::FillMouseSlot(TkxHookCallback ACallback) {
+  if (!FDLLLoaded) return false;
   auto& b = Binding();
   b.DisableMouseHook();
-  b.EnableMouseHook(ACallback, this, 0);
+  const bool enabled = b.EnableMouseHook(ACallback, this, 0) != 0;
   b.MouseSlotOwner = this;
+  return enabled;
 }
 
-void TkxHook::StartHookKeyboard() { FillKeyboardSlot(&KeyboardFilterProc); }
+bool TkxHook::StartHookKeyboard() { return FillKeyboardSlot(&KeyboardFilterProc); }
 
-void TkxHook::StartHookMouse() { FillMouseSlot(&MouseFilterProc); }
+bool TkxHook::StartHookMouse() { return FillMouseSlot(&MouseFilterProc); }
 
 void TkxHook::StopHookKeyboard() {
   if (!FDLLLoaded) return;
@@ -291,9 +293,13 @@ void TkxHook::RemoveAllMouseHookObject() { FMouseHookObjectList.Clear(); }
 void KX_STDCALL TkxHook::KeyboardFilterProc(void* AUserData, int32_t ACode, uintptr_t, void* AData,
                                             uint8_t* ABlocked) {
   if (!AUserData || !AData || !ABlocked) return;
+  auto* self = static_cast<TkxHook*>(AUserData);
+  const auto& event = *static_cast<const TKBDLLHOOKSTRUCT*>(AData);
+  self->FFilterRuns.Keyboard = true;
+  self->FFilterRuns.KeyboardTime = event.time;
   bool blocked = *ABlocked != 0;
   try {
-    static_cast<TkxHook*>(AUserData)->KeyboardFilter(ACode, *static_cast<const TKBDLLHOOKSTRUCT*>(AData), blocked);
+    self->KeyboardFilter(ACode, event, blocked);
   } catch (...) {
     os::DebugOutput("kxHook: a keyboard handler raised an exception");
   }
@@ -303,9 +309,13 @@ void KX_STDCALL TkxHook::KeyboardFilterProc(void* AUserData, int32_t ACode, uint
 void KX_STDCALL TkxHook::MouseFilterProc(void* AUserData, int32_t, uintptr_t AMessage, void* AData,
                                          uint8_t* ABlocked) {
   if (!AUserData || !AData || !ABlocked) return;
+  auto* self = static_cast<TkxHook*>(AUserData);
+  const auto& event = *static_cast<const TMSLLHOOKSTRUCT*>(AData);
+  self->FFilterRuns.Mouse = true;
+  self->FFilterRuns.MouseTime = event.time;
   bool blocked = *ABlocked != 0;
   try {
-    static_cast<TkxHook*>(AUserData)->MouseFilter(AMessage, *static_cast<const TMSLLHOOKSTRUCT*>(AData), blocked);
+    self->MouseFilter(AMessage, event, blocked);
   } catch (...) {
     os::DebugOutput("kxHook: a mouse handler raised an exception");
   }

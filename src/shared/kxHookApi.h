@@ -20,6 +20,8 @@ inline constexpr char kxHookExportEnableKeyboard[] = "EnableKeyboardHook";
 inline constexpr char kxHookExportDisableKeyboard[] = "DisableKeyboardHook";
 inline constexpr char kxHookExportEnableMouse[] = "EnableMouseHook";
 inline constexpr char kxHookExportDisableMouse[] = "DisableMouseHook";
+// Not used by the programs: the hook handles, for tests that remove a hook behind the back.
+inline constexpr char kxHookExportHookHandles[] = "HookHandles";
 
 // The low-level keyboard record. flags: bit 0 extended key, bit 4 injected, bit 7 key up.
 struct TKBDLLHOOKSTRUCT {
@@ -60,5 +62,6 @@ using TkxHookCallback = void(KX_STDCALL*)(void* AUserData, int32_t ACode, uintpt
 // Exports. AReserved is always 0; results are non-zero on success and only informative.
 using TEnableHookProc = int32_t(KX_STDCALL*)(TkxHookCallback ACallback, void* AUserData, uint32_t AReserved);
 using TDisableHookProc = int32_t(KX_STDCALL*)();
+using THookHandlesProc = int32_t(KX_STDCALL*)(void** AKeyboard, void** AMouse);
 
 }  // namespace kovra

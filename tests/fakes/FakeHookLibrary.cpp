@@ -10,8 +10,15 @@ TFakeHookLibrary* Current = nullptr;
 int32_t KX_STDCALL FakeEnableKeyboardHook(kovra::TkxHookCallback ACallback, void* AUserData, uint32_t) {
   if (!Current) return 0;
   Current->Calls.push_back(kovra::kxHookExportEnableKeyboard);
+  if (Current->RefuseHooks) {
+    Current->KeyboardCallback = nullptr;
+    Current->KeyboardUserData = nullptr;
+    return 0;
+  }
   Current->KeyboardCallback = ACallback;
   Current->KeyboardUserData = AUserData;
+  // A hook installed afresh is called again, whatever happened to the one before.
+  Current->KeyboardDropped = false;
   return 1;
 }
 
@@ -26,8 +33,15 @@ int32_t KX_STDCALL FakeDisableKeyboardHook() {
 int32_t KX_STDCALL FakeEnableMouseHook(kovra::TkxHookCallback ACallback, void* AUserData, uint32_t) {
   if (!Current) return 0;
   Current->Calls.push_back(kovra::kxHookExportEnableMouse);
+  if (Current->RefuseHooks) {
+    Current->MouseCallback = nullptr;
+    Current->MouseUserData = nullptr;
+    return 0;
+  }
   Current->MouseCallback = ACallback;
   Current->MouseUserData = AUserData;
+  // A hook installed afresh is called again, whatever happened to the one before.
+  Current->MouseDropped = false;
   return 1;
 }
 
@@ -51,7 +65,7 @@ TFakeHookLibrary::~TFakeHookLibrary() {
 }
 
 bool TFakeHookLibrary::SendKey(const kovra::TKBDLLHOOKSTRUCT& AEvent, int32_t ACode) {
-  if (!KeyboardCallback) return false;
+  if (!KeyboardCallback || KeyboardDropped) return false;
   kovra::TKBDLLHOOKSTRUCT event = AEvent;
   uint8_t blocked = 0;
   KeyboardCallback(KeyboardUserData, ACode, AEvent.flags & kovra::kbdflags::Up ? 0x101 : 0x100, &event, &blocked);
@@ -59,7 +73,7 @@ bool TFakeHookLibrary::SendKey(const kovra::TKBDLLHOOKSTRUCT& AEvent, int32_t AC
 }
 
 bool TFakeHookLibrary::SendMouse(uintptr_t AMessage, const kovra::TMSLLHOOKSTRUCT& AEvent, int32_t ACode) {
-  if (!MouseCallback) return false;
+  if (!MouseCallback || MouseDropped) return false;
   kovra::TMSLLHOOKSTRUCT event = AEvent;
   uint8_t blocked = 0;
   MouseCallback(MouseUserData, ACode, AMessage, &event, &blocked);

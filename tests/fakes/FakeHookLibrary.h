@@ -20,6 +20,8 @@ class TFakeHookLibrary final : public os::ILibraryLoader {
   // What the loader answers.
   bool Present = true;
   std::set<std::string> MissingExports;
+  // The system refuses new hooks: Enable fails and leaves the slot empty, as the library does.
+  bool RefuseHooks = false;
 
   // What happened.
   std::vector<std::string> LoadedPaths;
@@ -31,6 +33,12 @@ class TFakeHookLibrary final : public os::ILibraryLoader {
   void* KeyboardUserData = nullptr;
   kovra::TkxHookCallback MouseCallback = nullptr;
   void* MouseUserData = nullptr;
+
+  // The system removes both hooks behind the library's back (a call that took too long): no
+  // event reaches a callback any more, and the library is not told.
+  void DropHooks() { KeyboardDropped = MouseDropped = true; }
+  bool KeyboardDropped = false;
+  bool MouseDropped = false;
 
   // One event through the active callback; returns whether it was swallowed. Without a
   // callback the event passes.
