@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Measures the monitor under wine64 (not a test): the time from a physical back-button press to
 # the replacement key, for the monitor and, in the same run, for the shortest remapper of the
-# same shape (kxrefmap: hook, post, keybd_event; no settle delay), over 50 presses each; then
-# the monitor's CPU time over 30 idle seconds.
+# same shape (kxrefmap: hook, post, keybd_event; no settle delay), over 50 presses each; the
+# time a pointer move takes with no monitor, with the monitor on its default profile (no mouse
+# hook), and with a button taken over (mouse hook), side by side; then the monitor's CPU time
+# over 30 idle seconds.
 #
 # Both ends of each sample are taken inside Wine by one observer (kxobserver) whose low-level
 # hooks are installed after the remapper's: the newest hook is called first, so the observer
@@ -26,7 +28,7 @@ source tests/e2e/lib.sh "$bin" "$work/run"
 E2E_NAME=latency
 trap 'e2e_cleanup; [ "$own_wine" = 1 ] && kovra_wine_down' EXIT
 
-for f in kxrefmap.exe kxobserver.exe; do
+for f in kxrefmap.exe kxobserver.exe kxmoves.exe; do
   [ -f "$bin/$f" ] || e2e_fail "$bin/$f not built (win64 preset)"
 done
 
@@ -75,8 +77,17 @@ stats() {
     END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.3f %.3f\n", m, v[NR] }'
 }
 
+# The mean time of one pointer move (microseconds), over 3 runs of 2000 moves: the median run.
+moves() {
+  local i
+  for i in 1 2 3; do
+    "$E2E_WINE" "$bin/kxmoves.exe" 2000 2>/dev/null | tr -d '\r' | awk '/^moves/ { print $4 }'
+  done | sort -n | sed -n 2p
+}
+
 e2e_require_env
 e2e_start_probe
+moves_none=$(moves)
 
 # The reference remapper: its hooks are in once the probe's older hook sees the 'A' it sends.
 "$E2E_WINE" "$bin/kxrefmap.exe" >"$E2E_WORK/refmap.out" 2>&1 &
@@ -97,10 +108,12 @@ e2e_kill "$ref_pid"
 e2e_install
 e2e_tool clear >/dev/null
 e2e_start_monitor
+moves_default=$(moves)
 # A single key follows the button, so the replacement comes on the press itself.
 e2e_tool button 4 single 65 0 >/dev/null || e2e_fail "profile not written"
 # The reload puts the monitor's hooks in anew: the observer starts after it.
 e2e_reload
+moves_taken=$(moves)
 start_observer monitor
 measure "$E2E_WORK/monitor.txt"
 stop_observer
@@ -112,6 +125,12 @@ awk -v n="$presses" -v rm="$ref_med" -v rw="$ref_max" -v mm="$mon_med" -v mw="$m
   printf "  reference remapper  median %6.2f ms  worst %6.2f ms\n", rm, rw
   printf "  monitor             median %6.2f ms  worst %6.2f ms\n", mm, mw
   printf "  monitor - reference median %6.2f ms  worst %6.2f ms\n", mm - rm, mw - rw }'
+
+awk -v n="$moves_none" -v d="$moves_default" -v t="$moves_taken" 'BEGIN {
+  printf "one pointer move, mean over 2000 (median of 3 runs):\n"
+  printf "  no monitor                          %7.2f us\n", n
+  printf "  monitor, default profile (no hook)  %7.2f us  (%+.2f)\n", d, d - n
+  printf "  monitor, a button taken over        %7.2f us  (%+.2f)\n", t, t - n }'
 
 ticks=$(getconf CLK_TCK)
 cpu() { awk '{ print $14 + $15 }' "/proc/$E2E_MONITOR_PID/stat"; }

@@ -8,9 +8,15 @@
 #include <vector>
 
 #include "fakes/FakeDialogs.h"
+#include "fakes/FakeMonitorData.h"
+#include "fakes/FakeShell.h"
+#include "monitor/MonitorEngine.h"
+#include "monitor/MonitorWatchdog.h"
 #include "platform/os/Files.h"
 #include "platform/os/Text.h"
 #include "platform/os/win32/Win32Library.h"
+#include "platform/os/win32/Win32Services.h"
+#include "platform/os/win32/Win32SystemWatch.h"
 #include "shared/kxHook.h"
 
 namespace {
@@ -368,6 +374,107 @@ TEST(HookBindingTest, MissingLibraryIsReportedAndAPlantedCopyIsIgnored) {
   EXPECT_EQ(dialogs.Shown[0].Text, "kxHook.dll can not be found!");
   EXPECT_EQ(dialogs.Shown[0].Caption, "Error");
   EXPECT_EQ(dialogs.Shown[0].Flags, static_cast<uint32_t>(MB_ICONERROR));
+}
+
+// ---- The watchdog on the real library --------------------------------------------------------
+
+// The program's loader, with the module it hands out kept: the test reaches into the library the
+// monitor loaded, as the system would, without the monitor knowing.
+class TLoaderSeam final : public os::ILibraryLoader {
+ public:
+  os::TLibraryHandle Load(const std::string& AFullPath) override {
+    Module = os::Win32LibraryLoader().Load(AFullPath);
+    return Module;
+  }
+  void* GetProc(os::TLibraryHandle ALibrary, const char* AName) override {
+    return os::Win32LibraryLoader().GetProc(ALibrary, AName);
+  }
+  void Free(os::TLibraryHandle ALibrary) override { os::Win32LibraryLoader().Free(ALibrary); }
+
+  // Removes both hooks the way the system does after a call that took too long.
+  void RemoveHooksBehindTheBack() {
+    auto handles = reinterpret_cast<THookHandlesProc>(GetProc(Module, kxHookExportHookHandles));
+    ASSERT_NE(handles, nullptr);
+    void* keyboard = nullptr;
+    void* mouse = nullptr;
+    handles(&keyboard, &mouse);
+    ASSERT_NE(keyboard, nullptr);
+    ASSERT_NE(mouse, nullptr);
+    EXPECT_TRUE(UnhookWindowsHookEx(static_cast<HHOOK>(keyboard)));
+    EXPECT_TRUE(UnhookWindowsHookEx(static_cast<HHOOK>(mouse)));
+  }
+  os::TLibraryHandle Module = nullptr;
+};
+
+TEST_F(HookWindowTest, WatchdogInstallsHooksRemovedBehindItsBackAgain) {
+  // The back button holds Shift.
+  auto profile = std::make_unique<TMouseProfileInfoEx>();
+  fakes::SetDefaults(*profile);
+  TBUTTONFUNCINFO& back = profile->ConfigInfo.ButtonFuncInfo[XCLICK4 - 1];
+  back = TBUTTONFUNCINFO{};
+  back.nFunctionType = FunctionType::SingleKey;
+  back.SingleKey.nKeyValue1 = VK_LSHIFT;
+
+  TLoaderSeam loader;
+  fakes::TFakeDialogs dialogs;
+  fakes::FakeShell shell;
+  std::vector<std::string> debug;
+  TkxHook hook(nullptr, &loader, &dialogs);
+  ASSERT_TRUE(hook.DLLLoaded());
+  TMonitorEngine engine(*profile, os::Win32Input(), shell, os::Win32Pump(),
+                        [&](uintptr_t AButton, intptr_t AState) { engine.KeyMapping(AButton, AState); },
+                        [&](const std::string& AText) { debug.push_back(AText); });
+  hook.OnHookMouseButton = [&](TMouseButtons AButton, int32_t AState, bool& ABlocked) {
+    engine.HookMouseButton(AButton, AState, ABlocked);
+  };
+  hook.OnHookKeyboardKey = [&](int32_t AKey, int32_t AState, int32_t AExtended, bool& ABlocked, uint32_t) {
+    engine.HookKeyboardKey(AKey, AState, AExtended, ABlocked);
+  };
+  int notices = 0;
+  TMonitorWatchdog::TEnv env;
+  env.Engine = &engine;
+  env.Hook = &hook;
+  env.Watch = &os::Win32SystemWatch();
+  env.Notify = [&] { ++notices; };
+  env.Debug = [&](const std::string& AText) { debug.push_back(AText); };
+  TMonitorWatchdog watchdog(std::move(env));
+  watchdog.Start();
+  ASSERT_TRUE(watchdog.Status().KeyboardInstalled);
+  ASSERT_TRUE(watchdog.Status().MouseInstalled);
+
+  // Something held: the back button's press as the hook reports it (the system marks injected
+  // clicks, which the filter rightly leaves alone, so the hook's verdict is played here).
+  bool blocked = false;
+  engine.HookMouseButton(XCLICK4, 1, blocked);
+  ASSERT_TRUE(blocked);
+  ASSERT_TRUE(PumpUntil([] { return (GetAsyncKeyState(VK_LSHIFT) & 0x8000) != 0; }, 3000));
+
+  loader.RemoveHooksBehindTheBack();
+  const uint32_t lastRun = hook.FilterRuns().MouseTime;
+  Pump(1200);  // input from now on is more than the threshold after the hooks last ran
+  InjectMouse(MOUSEEVENTF_MOVE);
+  InjectKey('A', false);
+  InjectKey('A', true);
+  const auto lost = [&] {
+    for (const auto& line : debug)
+      if (line.find("stopped calling") != std::string::npos) return true;
+    return false;
+  };
+  ASSERT_TRUE(PumpUntil(lost, 3 * watchdog::PeriodMs)) << "raw input came, the hooks were not called";
+  EXPECT_EQ(hook.FilterRuns().MouseTime, lastRun) << "the removed hook was still called";
+  EXPECT_EQ(watchdog.Status().Reinstalls, 1u);
+  EXPECT_EQ(notices, 1);
+  EXPECT_EQ(GetAsyncKeyState(VK_LSHIFT) & 0x8000, 0) << "Shift was left down";
+  EXPECT_FALSE(engine.Executor().IsHolding());
+
+  // The new hooks are called: a click passes through them to the window.
+  const uint32_t calls = hook.FilterRuns().MouseTime;
+  Pump(20);
+  ExpectClickReachesWindow();
+  EXPECT_NE(hook.FilterRuns().MouseTime, calls);
+  watchdog.Stop();
+  hook.StopHookMouse();
+  hook.StopHookKeyboard();
 }
 
 }  // namespace

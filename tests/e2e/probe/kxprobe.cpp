@@ -10,6 +10,8 @@
 //   LLM  a WH_MOUSE_LL event, LLK a WH_KEYBOARD_LL event
 //   HELD  what is down now, written when the window gets WM_APP + 1 (see LogHeld)
 //   LETGO what it released, when the window gets WM_APP + 2 (see LetGo)
+//   REHOOKED  its hooks installed afresh, when the window gets WM_APP + 3: this Wine stops
+//         calling every program's low-level hooks when another program that had one ends
 // The line "READY" is written once the window is shown and both hooks are in place.
 #include <windows.h>
 #include <shellapi.h>
@@ -30,6 +32,7 @@ HHOOK GKeyHook = nullptr;
 bool GSeenDown[256] = {};
 const UINT CReportHeld = WM_APP + 1;
 const UINT CLetGo = WM_APP + 2;
+const UINT CRehook = WM_APP + 3;
 
 bool IsMouseKey(int AVirtualKey) {
   return AVirtualKey == VK_LBUTTON || AVirtualKey == VK_RBUTTON || AVirtualKey == VK_MBUTTON ||
@@ -173,6 +176,14 @@ void LogMouseMsg(const char* AName, LPARAM ALParam, int AData) {
        AData);
 }
 
+void Rehook() {
+  if (GMouseHook) UnhookWindowsHookEx(GMouseHook);
+  if (GKeyHook) UnhookWindowsHookEx(GKeyHook);
+  GMouseHook = SetWindowsHookExW(WH_MOUSE_LL, MouseLL, GetModuleHandleW(nullptr), 0);
+  GKeyHook = SetWindowsHookExW(WH_KEYBOARD_LL, KeyLL, GetModuleHandleW(nullptr), 0);
+  Line("REHOOKED mouse=%d key=%d", GMouseHook ? 1 : 0, GKeyHook ? 1 : 0);
+}
+
 LRESULT CALLBACK ProbeWndProc(HWND AWnd, UINT AMsg, WPARAM AParam, LPARAM ALParam) {
   switch (AMsg) {
     case WM_KEYDOWN:
@@ -211,6 +222,9 @@ LRESULT CALLBACK ProbeWndProc(HWND AWnd, UINT AMsg, WPARAM AParam, LPARAM ALPara
       return 0;
     case CLetGo:
       LetGo();
+      return 0;
+    case CRehook:
+      Rehook();
       return 0;
     case WM_CLOSE:
       DestroyWindow(AWnd);

@@ -16,6 +16,8 @@
 //   wait-gone CLASS MS            wait until no window of CLASS exists
 //   stub-setting LOGFILE MS       stand in for the configurator's window, log what it receives
 //   post-to CLASS MSG             post MSG (wParam 0, lParam 0) to the window of CLASS
+//   send-to CLASS MSG             send MSG (wParam 0, lParam 0) to the window of CLASS and print
+//                                 its answer
 //   count CLASS                   print how many top-level windows of CLASS there are
 //   window CLASS                  print the window's rectangle, whether it is visible, iconic
 //                                 and enabled, its caption, its program's application title and
@@ -290,6 +292,18 @@ bool PostTo(const wchar_t* AClass, unsigned AMessage) {
   return PostMessageW(wnd, AMessage, 0, 0) != 0;
 }
 
+bool SendTo(const wchar_t* AClass, unsigned AMessage) {
+  HWND wnd = FindWindowW(AClass, nullptr);
+  if (!wnd) {
+    std::fprintf(stderr, "no window of that class\n");
+    return false;
+  }
+  DWORD_PTR answer = 0;
+  if (!SendMessageTimeoutW(wnd, AMessage, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer)) return false;
+  std::printf("%llu\n", static_cast<unsigned long long>(answer));
+  return true;
+}
+
 std::string Utf8(const std::wstring& AText) {
   if (AText.empty()) return {};
   const int n = WideCharToMultiByte(CP_UTF8, 0, AText.data(), (int)AText.size(), nullptr, 0, nullptr, nullptr);
@@ -452,6 +466,9 @@ int wmain(int argc, wchar_t** argv) {
       i += 2;
     } else if (op == L"post-to" && i + 2 < argc) {
       ok = PostTo(argv[i + 1], Num(argv[i + 2]));
+      i += 3;
+    } else if (op == L"send-to" && i + 2 < argc) {
+      ok = SendTo(argv[i + 1], Num(argv[i + 2]));
       i += 3;
     } else if (op == L"count" && i + 1 < argc) {
       ok = Count(argv[i + 1]);
