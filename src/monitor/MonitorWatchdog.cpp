@@ -34,8 +34,9 @@ uint8_t ChordKeyBit(int32_t AVirtualKey) {
   return 0;
 }
 
-std::string Fill(std::string AText, const std::string& A1, const std::string& A2 = {}) {
-  for (const auto& [mark, value] : {std::pair<const char*, const std::string*>{"%1", &A1}, {"%2", &A2}}) {
+std::string Fill(std::string AText, const std::string& A1, const std::string& A2 = {}, const std::string& A3 = {}) {
+  for (const auto& [mark, value] :
+       {std::pair<const char*, const std::string*>{"%1", &A1}, {"%2", &A2}, {"%3", &A3}}) {
     const size_t at = AText.find(mark);
     if (at != std::string::npos) AText.replace(at, 2, *value);
   }
@@ -69,14 +70,17 @@ THookStatusLines DescribeHookStatus(const THookStatus& AStatus, bool ALibraryLoa
   else if (!AStatus.KeyboardInstalled)
     lines.Hooks = ATranslate(hookstatus::KeyboardMissing);
   else if (AStatus.MouseInstalled)
-    lines.Hooks = Fill(ATranslate(hookstatus::Both), since);
+    lines.Hooks = ATranslate(hookstatus::Both);
   else if (AStatus.MouseWanted)
     lines.Hooks = ATranslate(hookstatus::MouseMissing);
   else
-    lines.Hooks = Fill(ATranslate(hookstatus::KeyboardOnly), since);
-  lines.Reinstalls = AStatus.HasReinstall ? Fill(ATranslate(hookstatus::Reinstalled), std::to_string(AStatus.Reinstalls),
-                                                 Span(AStatus.Now, AStatus.LastReinstall, ATranslate))
-                                          : ATranslate(hookstatus::NeverReinstalled);
+    lines.Hooks = ATranslate(hookstatus::KeyboardOnly);
+  if (ALibraryLoaded) {
+    lines.Reinstalls = AStatus.HasReinstall
+                           ? Fill(ATranslate(hookstatus::Reinstalled), since, std::to_string(AStatus.Reinstalls),
+                                  Span(AStatus.Now, AStatus.LastReinstall, ATranslate))
+                           : Fill(ATranslate(hookstatus::NeverReinstalled), since);
+  }
   lines.LastEvent = AStatus.HasEvent ? Fill(ATranslate(hookstatus::LastEvent), Span(AStatus.Now, AStatus.LastEvent, ATranslate))
                                      : ATranslate(hookstatus::NoEvent);
   return lines;

@@ -65,15 +65,15 @@ struct THookStatus {
 };
 
 // The about box's lines on the hooks, in English; each is translated whole, then its numbers
-// put in for %1 and %2.
+// put in for %1, %2 and %3. Each line fits the box's width in every language.
 namespace hookstatus {
-inline constexpr const char* Both = "Hooks: keyboard and mouse, installed %1 ago";
-inline constexpr const char* KeyboardOnly = "Hooks: keyboard only (no mouse button is taken over), installed %1 ago";
+inline constexpr const char* Both = "Hooks: keyboard and mouse";
+inline constexpr const char* KeyboardOnly = "Hooks: keyboard only (no button is taken over)";
 inline constexpr const char* MouseMissing = "Hooks: keyboard only (the mouse hook could not be installed)";
 inline constexpr const char* KeyboardMissing = "Hooks: the keyboard hook could not be installed";
 inline constexpr const char* NoLibrary = "Hooks: none (the hook library is missing)";
-inline constexpr const char* Reinstalled = "Installed again %1 times, last %2 ago";
-inline constexpr const char* NeverReinstalled = "Never installed again";
+inline constexpr const char* Reinstalled = "Installed %1 ago; again %2 times, last %3 ago";
+inline constexpr const char* NeverReinstalled = "Installed %1 ago; never again";
 inline constexpr const char* LastEvent = "Last input seen %1 ago";
 inline constexpr const char* NoEvent = "No input seen yet";
 inline constexpr const char* Seconds = "%1 s";

@@ -622,14 +622,14 @@ TEST_F(MonitorMainTest, AboutTextsFollowTheLanguage) {
   form.vgScene1->Paint(before);
   EXPECT_EQ(before.Texts(), (std::vector<std::string>{
                                 "Kovra Advanced Mouse Driver", "Version 1.0.0.0166",
-                                "Hooks: keyboard only (no mouse button is taken over), installed 0 s ago",
-                                "Never installed again", "No input seen yet", "OK"}));
+                                "Hooks: keyboard only (no button is taken over)", "Installed 0 s ago; never again",
+                                "No input seen yet", "OK"}));
   auto table = std::make_shared<vg::TvgSortedStrings>();
   table->SetValue("OK", "确定");
   // The hooks' lines are translated whole, their numbers put in afterwards.
-  table->SetValue(hookstatus::KeyboardOnly, "挂钩：仅键盘，%1前安装");
+  table->SetValue(hookstatus::KeyboardOnly, "挂钩：仅键盘");
   table->SetValue(hookstatus::Seconds, "%1 秒");
-  table->SetValue(hookstatus::NeverReinstalled, "从未重新安装");
+  table->SetValue(hookstatus::NeverReinstalled, "%1前安装；从未重新安装");
   table->SetValue(hookstatus::NoEvent, "尚未收到输入");
   table->SetValue("Version 1.0.0.0166", "版本 1.0.0.0166");
   table->SetValue("About Kovra Mouse Driver", "关于 Kovra 鼠标驱动程序");
@@ -644,8 +644,8 @@ TEST_F(MonitorMainTest, AboutTextsFollowTheLanguage) {
   EXPECT_GT(host->InvalidateCalls, invalidated) << "the box is painted again in the new language";
   fakes::TRecordingCanvas after;
   form.vgScene1->Paint(after);
-  EXPECT_EQ(after.Texts(), (std::vector<std::string>{"Kovra 高级鼠标驱动程序", "版本 1.0.0.0166", "挂钩：仅键盘，0 秒前安装",
-                                                     "从未重新安装", "尚未收到输入", "确定"}));
+  EXPECT_EQ(after.Texts(), (std::vector<std::string>{"Kovra 高级鼠标驱动程序", "版本 1.0.0.0166", "挂钩：仅键盘",
+                                                     "0 秒前安装；从未重新安装", "尚未收到输入", "确定"}));
 
   // Back to English from the source texts, not from the translated ones.
   vg::ActivateLangTable(nullptr);

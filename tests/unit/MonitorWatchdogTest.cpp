@@ -462,15 +462,15 @@ TEST_F(MonitorWatchdogTest, AboutBoxTellsTheHooksState) {
   Pass(20000);
   form.About1->Click();
   ASSERT_NE(form.LabelHooks, nullptr);
-  EXPECT_EQ(form.LabelHooks->Text(), "Hooks: keyboard and mouse, installed 5 min ago");
-  EXPECT_EQ(form.LabelReinstalls->Text(), "Installed again 1 times, last 20 s ago");
+  EXPECT_EQ(form.LabelHooks->Text(), "Hooks: keyboard and mouse");
+  EXPECT_EQ(form.LabelReinstalls->Text(), "Installed 5 min ago; again 1 times, last 20 s ago");
   EXPECT_EQ(form.LabelLastEvent->Text(), "Last input seen 52 s ago");
 
   fakes::SetDefaults(*FData.Stored);
   FForm->PostMessage(WM_PROFILECHANGED);
   vcl::Application.ProcessMessages();
   form.About1->Click();
-  EXPECT_EQ(form.LabelHooks->Text(), "Hooks: keyboard only (no mouse button is taken over), installed 5 min ago");
+  EXPECT_EQ(form.LabelHooks->Text(), "Hooks: keyboard only (no button is taken over)");
 }
 
 }  // namespace
