@@ -10,6 +10,8 @@
 # hooks are installed after the remapper's: the newest hook is called first, so the observer
 # sees the physical press before the remapper swallows it, then the key the remapper sends.
 #   bash bench/latency.sh [BINDIR]      (default build/win64/bin; build the win64 preset first)
+# BINDIR may be the 32-bit build (build/win32/bin): it then runs under the emulated 32-bit Wine
+# (scripts/wine32-env.sh), and its figures are for information only, as printed with them.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -18,6 +20,10 @@ work="$root/build/latency"
 presses=50
 
 source scripts/wine-env.sh
+# The 32-bit build runs under the emulated 32-bit Wine.
+source scripts/wine32-env.sh
+kovra_wine32_for_bin "$bin" || exit 1
+[ -z "$KOVRA_WINE32_NOTE" ] || echo "$KOVRA_WINE32_NOTE"
 own_wine=0
 if [ -z "${DISPLAY:-}" ] || [ -z "${WINEPREFIX:-}" ]; then
   kovra_wine_up "$work/wine" >/dev/null
@@ -29,7 +35,7 @@ E2E_NAME=latency
 trap 'e2e_cleanup; [ "$own_wine" = 1 ] && kovra_wine_down' EXIT
 
 for f in kxrefmap.exe kxobserver.exe kxmoves.exe; do
-  [ -f "$bin/$f" ] || e2e_fail "$bin/$f not built (win64 preset)"
+  [ -f "$bin/$f" ] || e2e_fail "$bin/$f not built (win64 or win32 preset)"
 done
 
 OBS_LOG=""
@@ -138,3 +144,4 @@ before=$(cpu)
 sleep 30
 after=$(cpu)
 awk -v d=$((after - before)) -v t="$ticks" 'BEGIN { printf "monitor CPU time over 30 idle seconds: %.0f ms\n", d * 1000 / t }'
+[ -z "$KOVRA_WINE32_NOTE" ] || echo "($KOVRA_WINE32_NOTE)"

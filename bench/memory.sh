@@ -6,6 +6,9 @@
 # pages no other process maps (Private). Then the monitor once more after its about box was
 # shown and closed with OK.
 #   bash bench/memory.sh [BINDIR]      (default build/win64/bin; build the win64 preset first)
+# BINDIR may be the 32-bit build (build/win32/bin): it then runs under the emulated 32-bit Wine
+# (scripts/wine32-env.sh), each process's figures include the emulator's own memory, and they
+# are for information only, as printed with them.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -13,6 +16,10 @@ bin="${1:-$root/build/win64/bin}"
 work="$root/build/memory"
 
 source scripts/wine-env.sh
+# The 32-bit build runs under the emulated 32-bit Wine.
+source scripts/wine32-env.sh
+kovra_wine32_for_bin "$bin" || exit 1
+[ -z "$KOVRA_WINE32_NOTE" ] || echo "$KOVRA_WINE32_NOTE"
 own_wine=0
 if [ -z "${DISPLAY:-}" ] || [ -z "${WINEPREFIX:-}" ]; then
   kovra_wine_up "$work/wine" >/dev/null
@@ -23,7 +30,7 @@ source tests/e2e/lib.sh "$bin" "$work/run"
 E2E_NAME=memory
 trap 'e2e_cleanup; [ "$own_wine" = 1 ] && kovra_wine_down' EXIT
 
-[ -f "$bin/kxbarehook.exe" ] || e2e_fail "$bin/kxbarehook.exe not built (win64 preset)"
+[ -f "$bin/kxbarehook.exe" ] || e2e_fail "$bin/kxbarehook.exe not built (win64 or win32 preset)"
 e2e_require_env
 
 # "VmRSS Pss Private" of a process in kB.
@@ -74,6 +81,7 @@ echo "memory in MB              VmRSS      Pss  Private"
 row "bare hook program" "$b_rss" "$b_pss" "$b_priv"
 row "monitor, idle" "$m_rss" "$m_pss" "$m_priv"
 row "monitor - bare" $((m_rss - b_rss)) $((m_pss - b_pss)) $((m_priv - b_priv))
+[ -z "$KOVRA_WINE32_NOTE" ] || echo "($KOVRA_WINE32_NOTE)"
 
 # The about box from the tray menu (its first item), then OK, as a user does.
 command -v xdotool >/dev/null || exit 0
@@ -97,3 +105,4 @@ settle "$E2E_MONITOR_PID"
 read -r a_rss a_pss a_priv <<<"$(mem "$E2E_MONITOR_PID")"
 row "monitor after About" "$a_rss" "$a_pss" "$a_priv"
 row "after About - bare" $((a_rss - b_rss)) $((a_pss - b_pss)) $((a_priv - b_priv))
+[ -z "$KOVRA_WINE32_NOTE" ] || echo "($KOVRA_WINE32_NOTE)"

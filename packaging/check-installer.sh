@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
 # Checks what scripts/package.sh made, the installers' work under wine64 included:
 #
-#   bash packaging/check-installer.sh PKGDIR BINDIR WORKDIR
+#   bash packaging/check-installer.sh PKGDIR BINDIR WORKDIR [ARCH]
 #
 # PKGDIR holds the installers and the staged folders (scripts/package.sh's output), BINDIR the
-# 64-bit test build's programs (the probe and the profile tool of tests/e2e). Needs the display
-# and a fresh prefix of scripts/wine-env.sh (kovra_wine_up). Without wine it still checks the
-# files: both installers, the machine of every binary in them, version resources, manifests.
+# test build's programs (the probe and the profile tool of tests/e2e) of ARCH, the installer
+# that is run: x64 (the default) under wine64, or x86 with the 32-bit test build under the
+# emulated 32-bit Wine (scripts/wine32-env.sh). Needs the display and a fresh prefix of
+# scripts/wine-env.sh (kovra_wine_up). Without wine it still checks the files: both installers,
+# the machine of every binary in them, version resources, manifests.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 pkg=$(cd "$1" && pwd)
 bindir="$2"
 work="$3"
+run_arch="${4:-x64}"
+case "$run_arch" in x64 | x86) ;; *) echo "[installer] FAIL: unknown architecture '$run_arch'"; exit 2 ;; esac
 mkdir -p "$work"
 work=$(cd "$work" && pwd)
 
@@ -81,17 +85,17 @@ if [ -z "${DISPLAY:-}" ] || [ -z "${WINEPREFIX:-}" ]; then
   exit 0
 fi
 
-# ---- under wine64 ------------------------------------------------------------------------------
+# ---- under Wine: the installer of one architecture ------------------------------------------------
 # The shared scenario library: probe, profile tool, clean-up of what it started. The installed
 # monitor is not our child: at the end it is asked to close through its window.
 source "$here/../tests/e2e/lib.sh" "$bindir" "$work/wine"
 e2e_require_env
-E2E_NAME=installer
+E2E_NAME="installer $run_arch"
 # No menu entries or file associations on the host for what Wine installs.
 export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d"
 e2e_adopt_monitor
-setup="$pkg/KovraSetup-$version-x64.exe"
-stage="$pkg/stage-x64/Kovra"
+setup="$pkg/KovraSetup-$version-$run_arch.exe"
+stage="$pkg/stage-$run_arch/Kovra"
 run_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
 profile_key='HKCU\Software\KovraAdvMouseDriverNL'
 

@@ -32,7 +32,7 @@ kovra_wine_up() {
   # The server first, persistent, so it stays up between program starts.
   /usr/lib/wine/wineserver -f -p >"$dir/wineserver.log" 2>&1 &
   KOVRA_WINESERVER_PID=$!
-  /usr/lib/wine/wine64 wineboot -i >"$dir/wineboot.log" 2>&1 || true
+  "${KOVRA_WINE:-/usr/lib/wine/wine64}" wineboot -i >"$dir/wineboot.log" 2>&1 || true
   kovra_wine_fonts
   echo "wine: prefix $WINEPREFIX on display $DISPLAY"
 }
@@ -59,10 +59,10 @@ kovra_wine_fonts() {
   # names go through the command line (UTF-8), which Wine turns into the right UTF-16 names.
   local subst='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' name
   for name in "黑体" "楷体_GB2312" "宋体" "SimHei" "SimSun" "KaiTi_GB2312" "Microsoft YaHei"; do
-    /usr/lib/wine/wine64 reg add "$subst" /v "$name" /t REG_SZ /d "WenQuanYi Micro Hei" /f >/dev/null 2>&1 || true
+    "${KOVRA_WINE:-/usr/lib/wine/wine64}" reg add "$subst" /v "$name" /t REG_SZ /d "WenQuanYi Micro Hei" /f >/dev/null 2>&1 || true
   done
   [ -e "$fonts/tahoma.ttf" ] ||
-    /usr/lib/wine/wine64 reg add "$subst" /v "Tahoma" /t REG_SZ /d "WenQuanYi Micro Hei" /f >/dev/null 2>&1 || true
+    "${KOVRA_WINE:-/usr/lib/wine/wine64}" reg add "$subst" /v "Tahoma" /t REG_SZ /d "WenQuanYi Micro Hei" /f >/dev/null 2>&1 || true
 }
 
 kovra_wine_down() {

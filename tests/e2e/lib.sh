@@ -1,6 +1,8 @@
 # Sourced by every scenario: starts the probe and the monitor under wine64 on the display and
 # prefix that scripts/wine-env.sh exported, drives real X input with xdotool and reads what the
 # probe saw. Everything started here is stopped by its process id when the scenario ends.
+# BINDIR may hold the 32-bit build: programs then start through the loader in KOVRA_WINE, which
+# scripts/wine32-env.sh exported (the 32-bit Wine under emulation).
 #
 #   source lib.sh BINDIR WORKDIR
 #
@@ -11,7 +13,7 @@ set -uo pipefail
 E2E_BIN=$(cd "$1" && pwd)
 E2E_WORK="$2"
 E2E_NAME=$(basename "$0" .sh)
-E2E_WINE=/usr/lib/wine/wine64
+E2E_WINE="${KOVRA_WINE:-/usr/lib/wine/wine64}"
 E2E_PIDS=()
 E2E_MARK=0
 E2E_PROBE_LOG=""
@@ -110,7 +112,18 @@ e2e_until() {
 e2e_require_env() {
   [ -n "${DISPLAY:-}" ] || e2e_skip "no DISPLAY (source scripts/wine-env.sh; kovra_wine_up DIR)"
   [ -n "${WINEPREFIX:-}" ] || e2e_skip "no WINEPREFIX"
+  if [ "$(e2e_machine "$E2E_BIN/kxprofiletool.exe")" = 14c ] && [ -z "${KOVRA_WINE:-}" ]; then
+    e2e_fail "$E2E_BIN holds the 32-bit build: source scripts/wine32-env.sh and call kovra_wine32_prepare first"
+  fi
   command -v xdotool >/dev/null || e2e_fail "xdotool missing"
+}
+
+# The machine field of a Windows program's header in hex (14c for 32-bit x86, 8664 for x64).
+e2e_machine() {
+  [ -f "$1" ] || return 0
+  local pe
+  pe=$(od -An -tu4 -j60 -N4 "$1" | tr -d ' ')
+  od -An -tx2 -j$((pe + 4)) -N2 "$1" | tr -d ' '
 }
 
 # Whether the X key map gives F13 and F15 a key code.
