@@ -262,7 +262,7 @@ kovra_wine32_is_bin() {
   [ -n "$exe" ] || return 1
   local pe
   pe=$(od -An -tu4 -j60 -N4 "$exe" | tr -d ' ')
-  [ "$(od -An -tx2 -j$((pe + 4)) -N2 "$exe" | tr -d ' ')" = 14c ]
+  [ "$(od -An -tx2 -j$((pe + 4)) -N2 "$exe" | tr -d ' ')" = 014c ]
 }
 
 # For the measuring scripts in bench/: when BINDIR holds the 32-bit build, prepares the emulated

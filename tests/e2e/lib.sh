@@ -21,6 +21,19 @@ E2E_PROBE_PID=""
 E2E_MONITOR_PID=""
 E2E_FAILED=0
 
+# The machine field of a Windows program's header in hex (014c for 32-bit x86, 8664 for x64).
+e2e_machine() {
+  [ -f "$1" ] || return 0
+  local pe
+  pe=$(od -An -tu4 -j60 -N4 "$1" | tr -d ' ')
+  od -An -tx2 -j$((pe + 4)) -N2 "$1" | tr -d ' '
+}
+
+# The 32-bit build runs under an emulated Wine, where every program start and every round trip
+# to the wine server takes longer: each time-out of a wait is this many times as long.
+E2E_SLOW=1
+[ "$(e2e_machine "$E2E_BIN/kxprofiletool.exe")" = 014c ] && E2E_SLOW=3
+
 rm -rf "$E2E_WORK"
 mkdir -p "$E2E_WORK"
 export WINEDEBUG="${WINEDEBUG:--all}"
@@ -97,7 +110,7 @@ e2e_winpath() { echo "Z:${1//\//\\}"; }
 
 # Waits until COMMAND succeeds, polling every 50 ms, for at most SECONDS.
 e2e_until() {
-  local seconds="$1"
+  local seconds=$(($1 * E2E_SLOW))
   shift
   local end=$((SECONDS + seconds))
   while ! "$@"; do
@@ -112,18 +125,10 @@ e2e_until() {
 e2e_require_env() {
   [ -n "${DISPLAY:-}" ] || e2e_skip "no DISPLAY (source scripts/wine-env.sh; kovra_wine_up DIR)"
   [ -n "${WINEPREFIX:-}" ] || e2e_skip "no WINEPREFIX"
-  if [ "$(e2e_machine "$E2E_BIN/kxprofiletool.exe")" = 14c ] && [ -z "${KOVRA_WINE:-}" ]; then
+  if [ "$(e2e_machine "$E2E_BIN/kxprofiletool.exe")" = 014c ] && [ -z "${KOVRA_WINE:-}" ]; then
     e2e_fail "$E2E_BIN holds the 32-bit build: source scripts/wine32-env.sh and call kovra_wine32_prepare first"
   fi
   command -v xdotool >/dev/null || e2e_fail "xdotool missing"
-}
-
-# The machine field of a Windows program's header in hex (14c for 32-bit x86, 8664 for x64).
-e2e_machine() {
-  [ -f "$1" ] || return 0
-  local pe
-  pe=$(od -An -tu4 -j60 -N4 "$1" | tr -d ' ')
-  od -An -tx2 -j$((pe + 4)) -N2 "$1" | tr -d ' '
 }
 
 # Whether the X key map gives F13 and F15 a key code.
@@ -267,7 +272,17 @@ e2e_install() {
 }
 
 e2e_tool() {
-  "$E2E_WINE" "$E2E_BIN/kxprofiletool.exe" "$@" 2>>"$E2E_WORK/tool.err" | tr -d '\r'
+  local args=() wait=0 a
+  # The time-outs (ms) of the tool's waits scale as the scenario's own do.
+  for a in "$@"; do
+    case "$wait" in
+      2) [[ "$a" =~ ^[0-9]+$ ]] && a=$((a * E2E_SLOW)); wait=0 ;;
+      1) wait=2 ;;
+    esac
+    case "$a" in wait-window | wait-gone | wait-free) wait=1 ;; esac
+    args+=("$a")
+  done
+  "$E2E_WINE" "$E2E_BIN/kxprofiletool.exe" "${args[@]}" 2>>"$E2E_WORK/tool.err" | tr -d '\r'
 }
 
 # Starts the monitor from the scenario's folder and waits until it serves messages.
@@ -430,7 +445,7 @@ e2e_config_click() {
 e2e_config_hover() {
   local base="$1" name="$2" x="$3" y="$4" w="$5" h="$6" inside total
   xdotool mousemove $((WX + x + w / 2)) $((WY + y + h / 2))
-  local end=$((SECONDS + 10))
+  local end=$((SECONDS + 10 * E2E_SLOW))
   while :; do
     e2e_shot "$name"
     inside=$(e2e_region_diff "$base" "$name" $((WX + x)) $((WY + y)) "$w" "$h")
@@ -445,7 +460,7 @@ e2e_config_hover() {
 # a popup that opened there; keeps the shot as NAME.
 e2e_config_wait_change() {
   local base="$1" name="$2" x="$3" y="$4" w="$5" h="$6"
-  local end=$((SECONDS + 10))
+  local end=$((SECONDS + 10 * E2E_SLOW))
   while :; do
     e2e_shot "$name"
     [ "$(e2e_region_diff "$base" "$name" $((WX + x)) $((WY + y)) "$w" "$h")" != 0 ] && return 0
@@ -455,7 +470,7 @@ e2e_config_wait_change() {
 
 # A shot of the display once it has stopped changing (two shots in a row alike), as NAME.
 e2e_shot_still() {
-  local end=$((SECONDS + 10))
+  local end=$((SECONDS + 10 * E2E_SLOW))
   e2e_shot "$1"
   while :; do
     mv "$E2E_WORK/$1.png" "$E2E_WORK/$1.prev.png"

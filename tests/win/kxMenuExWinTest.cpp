@@ -67,18 +67,18 @@ TvgPoint ScreenCentre(TkxMenuItemsEx& AItems, int ARow) {
   return scene->Host()->ClientToScreen(AItems.Row(ARow)->AbsoluteRect().Center());
 }
 
+// A named callback, not a lambda: the 32-bit build needs the system's calling convention.
+BOOL CALLBACK CountVisiblePopup(HWND AWnd, LPARAM AParam) {
+  wchar_t name[64] = {};
+  GetClassNameW(AWnd, name, 64);
+  if (std::wstring(name) == L"TvgPopupWindow" && IsWindowVisible(AWnd)) ++*reinterpret_cast<int*>(AParam);
+  return TRUE;
+}
+
 // Visible popup windows of this thread.
 int VisiblePopupWindows() {
   int count = 0;
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND AWnd, LPARAM AParam) -> BOOL {
-        wchar_t name[64] = {};
-        GetClassNameW(AWnd, name, 64);
-        if (std::wstring(name) == L"TvgPopupWindow" && IsWindowVisible(AWnd)) ++*reinterpret_cast<int*>(AParam);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&count));
+  EnumThreadWindows(GetCurrentThreadId(), CountVisiblePopup, reinterpret_cast<LPARAM>(&count));
   return count;
 }
 

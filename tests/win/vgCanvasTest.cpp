@@ -452,16 +452,21 @@ TEST(VgCanvasTest, SceneWindowIsALayeredWindowFoundByItsClassName) {
   EXPECT_TRUE(f.Scene.InvalidRects().empty());
 }
 
+int GCanvasTestCloses = 0;
+
+// A named window procedure, not a lambda: the 32-bit build needs the system's calling convention.
+LRESULT CALLBACK CountClosesProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_CLOSE) {
+    ++GCanvasTestCloses;
+    return 0;
+  }
+  return DefWindowProcW(h, m, w, l);
+}
+
 TEST(VgCanvasTest, AttachesToAWindowMadeElsewhereAndPassesTheRestOn) {
-  static int closes = 0;
+  int& closes = GCanvasTestCloses;
   WNDCLASSW wc{};
-  wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
-    if (m == WM_CLOSE) {
-      ++closes;
-      return 0;
-    }
-    return DefWindowProcW(h, m, w, l);
-  };
+  wc.lpfnWndProc = CountClosesProc;
   wc.hInstance = GetModuleHandleW(nullptr);
   wc.lpszClassName = L"TvgCanvasTestForm";
   RegisterClassW(&wc);

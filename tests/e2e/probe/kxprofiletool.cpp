@@ -326,22 +326,25 @@ std::wstring ClassOf(HWND AWnd) {
   return name;
 }
 
+struct TFindWindows {
+  std::wstring Class;
+  DWORD Process;
+  std::vector<HWND> Found;
+};
+
+// A named callback, not a lambda: the 32-bit build needs the system's calling convention.
+BOOL CALLBACK CollectWindowOf(HWND AWnd, LPARAM AData) {
+  auto* f = reinterpret_cast<TFindWindows*>(AData);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(AWnd, &pid);
+  if (ClassOf(AWnd) == f->Class && (!f->Process || pid == f->Process)) f->Found.push_back(AWnd);
+  return TRUE;
+}
+
 // Top-level windows of one class, optionally only those of one process.
 std::vector<HWND> WindowsOf(const std::wstring& AClass, DWORD AProcess = 0) {
-  struct TFind {
-    std::wstring Class;
-    DWORD Process;
-    std::vector<HWND> Found;
-  } find{AClass, AProcess, {}};
-  EnumWindows(
-      [](HWND AWnd, LPARAM AData) -> BOOL {
-        auto* f = reinterpret_cast<TFind*>(AData);
-        DWORD pid = 0;
-        GetWindowThreadProcessId(AWnd, &pid);
-        if (ClassOf(AWnd) == f->Class && (!f->Process || pid == f->Process)) f->Found.push_back(AWnd);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&find));
+  TFindWindows find{AClass, AProcess, {}};
+  EnumWindows(CollectWindowOf, reinterpret_cast<LPARAM>(&find));
   return find.Found;
 }
 
