@@ -8,7 +8,8 @@
 # that is run: x64 (the default) under wine64, or x86 with the 32-bit test build under the
 # emulated 32-bit Wine (scripts/wine32-env.sh). Needs the display and a fresh prefix of
 # scripts/wine-env.sh (kovra_wine_up). Without wine it still checks the files: both installers,
-# the machine of every binary in them, version resources, manifests.
+# the machine of every binary in them, version resources, manifests (with ARCH, of that
+# installer only).
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 pkg=$(cd "$1" && pwd)
@@ -22,14 +23,17 @@ work=$(cd "$work" && pwd)
 say() { echo "[installer] $*"; }
 die() { say "FAIL: $*"; exit 1; }
 
+# Without ARCH both installers' files are checked; with it, that installer's alone.
+file_archs=(x64 x86)
+[ -z "${4:-}" ] || file_archs=("$run_arch")
 version=""
-for f in "$pkg"/KovraSetup-*-x64.exe; do
-  [ -f "$f" ] && version=$(basename "$f" | sed -E 's/^KovraSetup-(.*)-x64\.exe$/\1/')
+for f in "$pkg"/KovraSetup-*-"${file_archs[0]}".exe; do
+  [ -f "$f" ] && version=$(basename "$f" | sed -E "s/^KovraSetup-(.*)-${file_archs[0]}\.exe\$/\1/")
 done
-[ -n "$version" ] || die "no x64 installer in $pkg"
+[ -n "$version" ] || die "no ${file_archs[0]} installer in $pkg"
 
-# ---- the files: both installers, and what each carries --------------------------------------
-for arch in x64 x86; do
+# ---- the files: the installers, and what each carries ------------------------------------------
+for arch in "${file_archs[@]}"; do
   setup="$pkg/KovraSetup-$version-$arch.exe"
   stage="$pkg/stage-$arch/Kovra"
   [ -f "$setup" ] || die "no installer $setup"
