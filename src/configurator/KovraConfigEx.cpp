@@ -10,9 +10,14 @@
 
 int main() {
   using namespace kovra;
-  // A running configurator is left alone: no second window, no activation.
+  // No second window: the running configurator is brought back (restored when minimised) and
+  // to the front, as the user asked for it.
   TProgramStart start(ConfiguratorMutexName, TProgramStart::TGraphics::AtStart);
-  if (!start.Claimed()) return 0;
+  if (!start.Claimed()) {
+    vcl::Application.Initialize(start.Services());
+    ActivateProgram(ConfiguratorWindowClass);
+    return 0;
+  }
   vcl::Application.MainFormOnTaskBar = false;
 
   TConfiguratorEnv env;

@@ -13,12 +13,20 @@ TInstanceClaim ClaimSingleInstance(os::IMutexes& AMutexes, const char* AMutexNam
   return claim;
 }
 
+bool ActivateProgram(const char* AWindowClass) {
+  vcl::THandle wnd = vcl::FindWindowByClass(AWindowClass);
+  if (!wnd) return false;
+  // A minimised program's forms are hidden with its task bar button: the foreground alone
+  // would leave them so. The restore is sent, so it is done before the window comes forward;
+  // a window that is not minimised ignores it.
+  vcl::SendMessageTo(wnd, vcl::wm::SysCommand, vcl::sc::Restore, 0);
+  vcl::SetForegroundWindow(wnd);
+  return true;
+}
+
 bool StartOrActivateProgram(const char* AWindowClass, const std::string& AFolder, const char* AFileName,
                             os::IShell* AShell) {
-  if (vcl::THandle wnd = vcl::FindWindowByClass(AWindowClass)) {
-    vcl::SetForegroundWindow(wnd);
-    return true;
-  }
+  if (ActivateProgram(AWindowClass)) return true;
   // By full path: a bare name would be looked up along the search path first.
   if (AShell) AShell->ShellOpen(AFolder + AFileName, AFolder);
   return false;

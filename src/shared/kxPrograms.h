@@ -32,8 +32,12 @@ struct TInstanceClaim {
 };
 TInstanceClaim ClaimSingleInstance(os::IMutexes& AMutexes, const char* AMutexName);
 
+// Brings back the main window of class AWindowClass, of this or another program: restored when its
+// program is minimised, then in the foreground. False when there is no such window.
+bool ActivateProgram(const char* AWindowClass);
+
 // Brings the other program's main window (of class AWindowClass) to the foreground when it
-// exists; otherwise starts AFileName from AFolder (with its delimiter) by full path, in that
+// exists (restored first when minimised); otherwise starts AFileName from AFolder (with its delimiter) by full path, in that
 // folder, through AShell (none: nothing is started). Returns whether a window was raised.
 bool StartOrActivateProgram(const char* AWindowClass, const std::string& AFolder, const char* AFileName,
                             os::IShell* AShell);

@@ -76,7 +76,12 @@ void THeadlessWidgetSet::DefaultHandler(THandle AHandle, TMessage& AMessage) {
       ShowWnd(AHandle, TShowCommand::Minimize);
       break;
     case sc::Restore:
-      ShowWnd(AHandle, TShowCommand::Restore);
+      // As on the system: the forms hide with the minimised application and come back with it;
+      // a window that is not minimised (a hidden one included) is left as it is.
+      if (ApplicationMinimized)
+        ApplicationMinimized = false;
+      else if (FWindows.count(AHandle) && FWindows[AHandle].Minimized)
+        ShowWnd(AHandle, TShowCommand::Restore);
       break;
     default:
       break;

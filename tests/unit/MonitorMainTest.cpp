@@ -469,8 +469,22 @@ TEST_F(MonitorMainTest, SettingsStartsTheConfiguratorByFullPathOrRaisesIt) {
   EXPECT_EQ(FShell.OpenCount, 2);
   EXPECT_EQ(FShellLog[0], "open " + FFolder + "KovraConfigEx.exe in " + FFolder);
   // Once its window exists, it is brought forward instead of started again.
-  vcl::Application.CreateForm<TSettingStub>();
+  auto* settings = vcl::Application.CreateForm<TSettingStub>();
   form.Settings1->Click();
+  EXPECT_EQ(FShell.OpenCount, 2);
+  EXPECT_EQ(FWidgets.Foreground, settings->Handle());
+  // A minimised configurator comes back before it comes forward, by either way.
+  for (bool menu : {true, false}) {
+    SCOPED_TRACE(menu ? "Settings" : "double-click");
+    FWidgets.MinimizeApplication();
+    FWidgets.Foreground = 0;
+    if (menu)
+      form.Settings1->Click();
+    else
+      form.TrayIcon1DblClick(nullptr);
+    EXPECT_FALSE(FWidgets.ApplicationMinimized);
+    EXPECT_EQ(FWidgets.Foreground, settings->Handle());
+  }
   EXPECT_EQ(FShell.OpenCount, 2);
 }
 

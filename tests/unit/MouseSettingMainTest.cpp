@@ -307,6 +307,19 @@ TEST_F(MouseSettingMainTest, MinimiseButtonMinimisesTheApplication) {
   EXPECT_TRUE(Widgets.ApplicationMinimized);
 }
 
+// The monitor's tray ("Settings", its double-click) and a second start raise the window by its
+// class: a minimised one is restored before it comes to the front.
+TEST_F(MouseSettingMainTest, AMinimisedWindowIsRestoredWhenRaised) {
+  StartMonitor();
+  TKovraMouseSetting& form = Start();
+  EXPECT_FALSE(Widgets.Window(FMonitor->Handle())->Visible) << "raising the monitor shows none of its windows";
+  form.BSBTNMinimize->Click();
+  ASSERT_TRUE(Widgets.ApplicationMinimized);
+  EXPECT_TRUE(ActivateProgram(ConfiguratorWindowClass));
+  EXPECT_FALSE(Widgets.ApplicationMinimized);
+  EXPECT_EQ(Widgets.Foreground, form.Handle());
+}
+
 TEST_F(MouseSettingMainTest, SetDataRunsTheButtonCommandBeforeTheSpeedCommand) {
   TKovraMouseSetting& form = Start();
   std::vector<std::string> order;

@@ -165,7 +165,24 @@ class TWin32WidgetSet final : public IWidgetSet {
   }
 
   void DefaultHandler(THandle AHandle, TMessage& AMessage) override {
-    AMessage.Result = DefWindowProcW(H(AHandle), AMessage.Msg, AMessage.WParam, AMessage.LParam);
+    HWND hwnd = H(AHandle);
+    if (AMessage.Msg == WM_SYSCOMMAND && (AMessage.WParam & 0xFFF0) == SC_RESTORE) {
+      // A restore asked of a form (by the other program, by a second start): while its
+      // application window is minimised the form is hidden with it, and restoring that brings
+      // both back, as the task bar button does.
+      HWND owner = GetWindow(hwnd, GW_OWNER);
+      if (owner && IsIconic(owner)) {
+        AMessage.Result = SendMessageW(owner, WM_SYSCOMMAND, SC_RESTORE, 0);
+        return;
+      }
+      // Neither minimised nor maximised: nothing to restore. The system would show the window,
+      // and a hidden one (the monitor's) stays hidden.
+      if (!IsIconic(hwnd) && !IsZoomed(hwnd)) {
+        AMessage.Result = 0;
+        return;
+      }
+    }
+    AMessage.Result = DefWindowProcW(hwnd, AMessage.Msg, AMessage.WParam, AMessage.LParam);
   }
 
   THandle FindWndByClass(const std::string& AClassName) override {
