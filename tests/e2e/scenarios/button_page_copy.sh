@@ -29,6 +29,9 @@ page_expect_button 4 "type 3 index 802 single 0 combo 2+67+0 hid 0:0"
 # The probe's window lies under the configurator's: the window goes, the profile stays.
 e2e_config_click "$PAGE_CLOSE_X" "$PAGE_CLOSE_Y"
 e2e_tool wait-gone TKovraMouseSetting 10000 >/dev/null || e2e_fail "the configurator did not close"
+# Its process too: a program that is still ending keeps its low-level hooks in the chain, where
+# a slow one holds up the keys the monitor sends from reaching the probe's older hook.
+e2e_until 10 e2e_gone "$E2E_CONFIG_PID" || e2e_fail "the configurator's process did not end"
 e2e_reload
 e2e_mark
 xdotool click 8
