@@ -97,7 +97,7 @@ kovra_wine32_closure() {
   while ((${#queue[@]})); do
     for p in "${queue[@]}"; do seen[$p]=1; done
     next=$(APT_CONFIG="$conf" apt-cache depends --no-recommends --no-suggests --no-conflicts --no-breaks \
-      --no-replaces --no-enhances "${queue[@]}" |
+      --no-replaces --no-enhances "${queue[@]}" 2>/dev/null |
       awk '/^[^ ]/ { alt = 0; next }
            { skip = alt; alt = ($1 ~ /^\|/); sub(/^\|/, "", $1) }
            !skip && ($1 == "Depends:" || $1 == "PreDepends:") && $2 !~ /^</ { print $2 }' | sort -u) || return 1
@@ -165,6 +165,12 @@ kovra_wine32_build() {
     { kovra_wine32_say "apt-get update of the i386 lists failed (network?): $(tail -3 "$cache/apt/update-i386.log")"; exit 1; }
   kovra_wine32_apt "$emu/apt.conf" update -qq >"$cache/apt/update-emulator.log" 2>&1 ||
     { kovra_wine32_say "apt-get update of the trixie list failed (network?): $(tail -3 "$cache/apt/update-emulator.log")"; exit 1; }
+  # apt-get update succeeds even when nothing could be fetched.
+  local d
+  for d in "$i386" "$emu"; do
+    ls "$d"/state/lists/*_Packages* >/dev/null 2>&1 ||
+      { kovra_wine32_say "no package lists could be fetched from $archive (network?): $(grep -hm1 -E '^(W|E):' "$cache"/apt/update-*.log)"; exit 1; }
+  done
 
   # Wine itself without its package's dependencies, which name every optional library Wine
   # can use (sound, media, cameras, TLS...); the libraries the 32-bit loader and its Unix
