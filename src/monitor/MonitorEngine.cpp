@@ -101,6 +101,8 @@ TMonitorEngine::THookSetUp TMonitorEngine::SetUpHooks(TkxHook& AHook) {
       // was swallowed, so that a later release is judged by what the system saw.
       FSwallowedDown &= ~ButtonBit(detail.MouseButton);
       FReleasedUnseen &= ~ButtonBit(detail.MouseButton);
+      FDeviceUp &= ~ButtonBit(detail.MouseButton);
+      FDeviceRepressed &= ~ButtonBit(detail.MouseButton);
     }
     AHook.AddMouseHookObject(std::move(object));
   }
@@ -124,8 +126,8 @@ bool TMonitorEngine::MouseTakenOver() const { return (FTakenOver & MouseButtonBi
 void TMonitorEngine::HookMouseButton(TMouseButtons AButton, int32_t AState, bool& ABlocked) {
   const bool pressOnly = PressOnly(AButton);
   const uint32_t bit = ButtonBit(AButton);
-  // 0. The release of a press whose release was already carried out (see CheckHeld): the
-  //    system never saw the press, so it must not see the release either.
+  // 0. The release of a press whose release was carried out already (see HooksLost and
+  //    CheckHeld): the system never saw the press, so it must not see the release.
   if (!pressOnly && (FReleasedUnseen & bit) != 0) {
     FReleasedUnseen &= ~bit;
     if (AState == 0) {
@@ -137,6 +139,18 @@ void TMonitorEngine::HookMouseButton(TMouseButtons AButton, int32_t AState, bool
   //    the button was taken over) goes to the system as well: swallowing it would leave the
   //    button down there for good.
   if (!pressOnly && AState == 0 && (FSwallowedDown & bit) == 0) return;
+  // 1a. The device let go of the swallowed press unseen and was pressed again where the hooks
+  //    did not see it: this release ends a press the system saw. It goes to the system, and what
+  //    the swallowed press held is let go.
+  if (!pressOnly && AState == 0 && (FDeviceRepressed & bit) != 0) {
+    FSwallowedDown &= ~bit;
+    FDeviceUp &= ~bit;
+    FDeviceRepressed &= ~bit;
+    Report(AButton, 0);
+    return;
+  }
+  FDeviceUp &= ~bit;
+  FDeviceRepressed &= ~bit;
   // 2. The event is the monitor's: a running macro stops before its next step, and the event
   //    waits its turn behind the ones before it. A notch, which has no release of its own,
   //    comes with one, so that a function held while the button is down is let go again.
@@ -195,9 +209,27 @@ void TMonitorEngine::KeyMapping(uintptr_t AButton, intptr_t AState) {
 
 void TMonitorEngine::ReleaseHeld() { FExecutor.ReleaseHeld(); }
 
+// The device's reports may come just before or just after the hook's call for the same event;
+// only a release and a new press that both came without the hook mean a press the system saw.
+void TMonitorEngine::DeviceButtonUp(TMouseButtons AButton) {
+  const uint32_t bit = ButtonBit(AButton);
+  if (FSwallowedDown & bit) FDeviceUp |= bit;
+}
+
+void TMonitorEngine::DeviceButtonDown(TMouseButtons AButton) {
+  const uint32_t bit = ButtonBit(AButton);
+  if (FSwallowedDown & FDeviceUp & bit) FDeviceRepressed |= bit;
+  // A new press: no release of an earlier one is still to come.
+  FReleasedUnseen &= ~bit;
+}
+
 void TMonitorEngine::HooksLost() {
-  FReleasedUnseen |= FSwallowedDown;
+  // Only a swallowed press the device still holds has a release to come that the system must
+  // not see; one the device let go of has ended, and a later release is of a press it saw.
+  FReleasedUnseen |= FSwallowedDown & ~FDeviceUp;
   FSwallowedDown = 0;
+  FDeviceUp = 0;
+  FDeviceRepressed = 0;
   bF13Down = false;
   bF15Down = false;
   // A macro running now stops before its next step; it was started by input the hooks may
@@ -212,7 +244,11 @@ void TMonitorEngine::CheckHeld(const TPhysicalState& AButtonDown, const TPhysica
   for (TMouseButtons button : CHeldButtons) {
     const uint32_t bit = ButtonBit(button);
     if ((FSwallowedDown & bit) == 0 || AButtonDown(button)) continue;
+    // The press has ended. The hook's call for that release may still be on its way (the
+    // device's report can come first): it is swallowed, unless the device is pressed again first.
     FSwallowedDown &= ~bit;
+    FDeviceUp &= ~bit;
+    FDeviceRepressed &= ~bit;
     FReleasedUnseen |= bit;
     if (FDebugOutput) FDebugOutput("held input: button " + std::to_string(button) + " is up, its release is carried out");
     Report(button, 0);

@@ -71,8 +71,8 @@ class TMonitorEngine {
   // Lets go of everything the executor holds down (profile reload).
   void ReleaseHeld();
   // The hooks missed events (the system stopped calling them): lets go of everything held and
-  // forgets the presses it swallowed, whose releases may never come. A release of one of them
-  // that still comes is swallowed, since the system never saw the press.
+  // forgets the presses it swallowed, whose releases may never come. The release of one the
+  // device still holds, when it comes after all, is swallowed: the system never saw the press.
   void HooksLost();
   // Whether anything is held because a physical button or chord key is down, as the hooks saw.
   bool HoldingForButtons() const;
@@ -83,6 +83,9 @@ class TMonitorEngine {
   using TPhysicalState = std::function<bool(TMouseButtons AButton)>;
   using TPhysicalKeyState = std::function<bool(int32_t AVirtualKey)>;
   void CheckHeld(const TPhysicalState& AButtonDown, const TPhysicalKeyState& AKeyDown);
+  // The device reports the button released or pressed (raw input, whether or not a hook saw it).
+  void DeviceButtonUp(TMouseButtons AButton);
+  void DeviceButtonDown(TMouseButtons AButton);
   // For good (the monitor closes): drops the waiting messages, stops a running macro before
   // its next step, releases what is held and presses nothing from here on.
   void Stop();
@@ -114,9 +117,14 @@ class TMonitorEngine {
   bool FStopped = false;
   // Physical buttons 1..5 whose press the hook swallowed and whose release has not come yet.
   uint32_t FSwallowedDown = 0;
-  // Swallowed presses whose release was carried out without the hook seeing it: when that
-  // release comes after all it is swallowed too, not handed to a system that never saw the press.
+  // Swallowed presses held across a loss of the hooks, whose release was carried out then: when
+  // that release comes after all it is swallowed too, not handed to a system that never saw the
+  // press.
   uint32_t FReleasedUnseen = 0;
+  // Swallowed presses the device has reported released while the hook saw no release, and of
+  // those, the ones the device has reported pressed again since (a press the system saw).
+  uint32_t FDeviceUp = 0;
+  uint32_t FDeviceRepressed = 0;
   // Buttons the filters take over (by bit of their index); the chord is always the monitor's.
   uint32_t FTakenOver = 0;
 };

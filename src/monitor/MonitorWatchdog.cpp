@@ -158,9 +158,11 @@ void TMonitorWatchdog::Input(const os::TRawInput& AInput) {
         if (AInput.ButtonFlags & b.Down) {
           FButtonsKnown |= bit;
           FButtonsDown |= bit;
+          FEnv.Engine->DeviceButtonDown(b.Button);
         } else if (AInput.ButtonFlags & b.Up) {
           FButtonsKnown |= bit;
           FButtonsDown &= static_cast<uint16_t>(~bit);
+          FEnv.Engine->DeviceButtonUp(b.Button);
         }
       }
     }

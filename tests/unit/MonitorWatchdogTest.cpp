@@ -396,9 +396,61 @@ TEST_F(MonitorWatchdogTest, HeldInputIsCheckedAgainstTheDevice) {
     vcl::Application.ProcessMessages();
     EXPECT_EQ(!FInput.KeysDown.empty(), c.ShiftDownAfter);
     EXPECT_EQ(form.Engine().Executor().IsHolding(), c.ShiftDownAfter);
-    // The hook's own release, when it comes after all, lets go of what is still held and is
-    // never handed to the system.
+    // Still down: the hook's own release lets go as always, and the system never sees it.
+    if (!c.ReleasedUnseen) EXPECT_TRUE(BackUp());
+    vcl::Application.ProcessMessages();
+    EXPECT_TRUE(FInput.KeysDown.empty());
+  }
+}
+
+// Released and pressed again where the hooks do not see it: the system saw that second press,
+// so it must see its release, and what the first one held is let go with it.
+TEST_F(MonitorWatchdogTest, PressedAgainUnseenItsReleaseReachesTheSystem) {
+  for (bool lossBetween : {false, true}) {
+    SCOPED_TRACE(lossBetween ? "the hooks lost meanwhile" : "over a window the hooks do not see");
+    vcl::Application.DestroyForms();
+    ShiftOnBack();
+    auto& form = Start();
+    EXPECT_TRUE(BackDown());
+    vcl::Application.ProcessMessages();
+    ASSERT_EQ(FInput.KeysDown, std::set<uint8_t>{VK_LSHIFT_});
+    if (lossBetween) {
+      FLibrary.DropHooks();
+      Pass(1500);
+      EXPECT_FALSE(BackUp());
+      EXPECT_FALSE(BackDown());
+      Pass(watchdog::PeriodMs);
+      ASSERT_EQ(form.Watchdog().Status().Reinstalls, 1u);
+    } else {
+      FWatch.MouseInput(rb::X1Up);
+      FWatch.MouseInput(rb::X1Down);
+      FWatch.Session(os::TSessionEvent::Foreground);
+    }
+    vcl::Application.ProcessMessages();
+    EXPECT_FALSE(BackUp()) << "a release of a press the system saw was swallowed: the button stays down there";
+    vcl::Application.ProcessMessages();
+    EXPECT_TRUE(FInput.KeysDown.empty());
+    // The next click is the monitor's again, whole.
+    EXPECT_TRUE(BackDown());
     EXPECT_TRUE(BackUp());
+    vcl::Application.ProcessMessages();
+    EXPECT_TRUE(FInput.KeysDown.empty());
+  }
+}
+
+// The device's report of a release may come just before the hook's call for it.
+TEST_F(MonitorWatchdogTest, DeviceReportBeforeTheHookChangesNothing) {
+  ShiftOnBack();
+  Start();
+  for (int i = 0; i < 3; ++i) {
+    FWatch.MouseInput(rb::X1Down);
+    TMSLLHOOKSTRUCT event;
+    event.mouseData = 1u << 16;
+    event.time = Now();
+    EXPECT_TRUE(FLibrary.SendMouse(mousemsg::XButtonDown, event));
+    FWatch.MouseInput(rb::X1Up);
+    FWatch.Session(os::TSessionEvent::Foreground);
+    EXPECT_TRUE(FLibrary.SendMouse(mousemsg::XButtonUp, event)) << "the release of a swallowed press reached the system";
     vcl::Application.ProcessMessages();
     EXPECT_TRUE(FInput.KeysDown.empty());
   }
