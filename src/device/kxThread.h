@@ -45,4 +45,34 @@ class TkxThread {
   std::shared_ptr<os::TEvent> FDone;
 };
 
+// Hands blocks to one background run at a time, in the order they come. Separate runs for two
+// quick calls may reach the system in either order, so the older values could land last and
+// stay. A block that comes while the run is busy waits for it; a later one replaces a block
+// still waiting, since each block is a whole set of values and only the latest counts. The run
+// is started when a block comes and none is going, and ends when nothing waits.
+class TkxSerialWorker {
+ public:
+  // Starts a background run: TkxThread::ThreadCallFunction in the programs.
+  using TStartRun =
+      std::function<bool(TThreadCallFunction AFunc, const void* ABuffer, uint32_t ABufferSize, std::shared_ptr<os::TEvent> ADone)>;
+
+  TkxSerialWorker(TThreadCallFunction AFunc, TStartRun AStartRun);
+  // Returns at once: a run still going finishes the blocks it has by itself (a program waits for
+  // it with TkxThread::WaitForRuns).
+  ~TkxSerialWorker();
+  TkxSerialWorker(const TkxSerialWorker&) = delete;
+  TkxSerialWorker& operator=(const TkxSerialWorker&) = delete;
+
+  // Hands a copy of the block on and returns at once. ADone is signalled after the block's
+  // callback, and let go of unsignalled when a later block replaced it. False, with nothing
+  // handed on, for a size of 0 or no block, without memory for the copy, or when no run was
+  // going and none could be started. Callers post from one thread.
+  bool Post(const void* ABuffer, uint32_t ABufferSize, std::shared_ptr<os::TEvent> ADone = nullptr);
+
+ private:
+  struct TQueue;
+  std::shared_ptr<TQueue> FQueue;
+  TStartRun FStartRun;
+};
+
 }  // namespace kovra

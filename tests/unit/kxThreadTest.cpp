@@ -1,10 +1,12 @@
 // The worker that Apply hands the pointer settings to: each run on its own thread with its own
-// copy, its completion event signalled and then released, and no failure escaping the thread.
+// copy, its completion event signalled and then released, and no failure escaping the thread;
+// and the serial worker on top of it, which keeps the blocks in their order.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -17,6 +19,7 @@
 
 namespace {
 
+using kovra::TkxSerialWorker;
 using kovra::TkxThread;
 
 struct TBlock {
@@ -143,6 +146,113 @@ TEST(kxThreadTest, NothingRunsWithoutABlockOrACallback) {
   }
   EXPECT_TRUE(TkxThread::WaitForRuns(Patience));
   EXPECT_EQ(calls, 0);
+}
+
+// A callback whose first call waits at a gate until the test opens it: what is posted meanwhile
+// finds the worker busy.
+struct TGatedRecorder {
+  std::mutex Lock;
+  std::condition_variable Changed;
+  bool Entered = false;
+  bool Open = false;
+  std::vector<int32_t> Seen;
+  std::vector<std::thread::id> Threads;
+
+  void operator()(void* ABuffer, uint32_t ASize) {
+    ASSERT_EQ(ASize, sizeof(int32_t));
+    int32_t value;
+    std::memcpy(&value, ABuffer, sizeof value);
+    std::unique_lock guard(Lock);
+    Seen.push_back(value);
+    Threads.push_back(std::this_thread::get_id());
+    if (!Entered) {
+      Entered = true;
+      Changed.notify_all();
+      Changed.wait(guard, [&] { return Open; });
+      // A failing block stops none of those behind it.
+      throw std::runtime_error("system refused");
+    }
+  }
+  void WaitEntered() {
+    std::unique_lock guard(Lock);
+    ASSERT_TRUE(Changed.wait_for(guard, std::chrono::milliseconds(Patience), [&] { return Entered; }));
+  }
+  void OpenGate() {
+    std::lock_guard guard(Lock);
+    Open = true;
+    Changed.notify_all();
+  }
+};
+
+TEST(kxThreadTest, ASerialWorkerRunsBlocksInOrderOnOneThreadAndTheLatestWaitingOneWins) {
+  const int openBefore = os::TEvent::OpenCount();
+  TGatedRecorder recorder;
+  TkxSerialWorker worker([&](void* ABuffer, uint32_t ASize) { recorder(ABuffer, ASize); },
+                         TkxThread::ThreadCallFunction);
+  int32_t value = 1;
+  auto firstDone = os::TEvent::Create(true);
+  ASSERT_TRUE(worker.Post(&value, sizeof value, firstDone));
+  recorder.WaitEntered();
+  // While the first block is with the system, two more come: the second is replaced unrun.
+  value = 2;
+  auto secondDone = os::TEvent::Create(true);
+  ASSERT_TRUE(worker.Post(&value, sizeof value, secondDone));
+  value = 3;
+  auto thirdDone = os::TEvent::Create(true);
+  ASSERT_TRUE(worker.Post(&value, sizeof value, thirdDone));
+  value = 0;
+  EXPECT_EQ(secondDone.use_count(), 1) << "a replaced block lets go of its event";
+  EXPECT_FALSE(firstDone->WaitFor(0)) << "signalled only once its block has been called";
+  recorder.OpenGate();
+  ASSERT_TRUE(thirdDone->WaitFor(Patience));
+  EXPECT_TRUE(firstDone->WaitFor(0));
+  EXPECT_FALSE(secondDone->WaitFor(0));
+  ASSERT_TRUE(TkxThread::WaitForRuns(Patience));
+  {
+    std::lock_guard guard(recorder.Lock);
+    EXPECT_EQ(recorder.Seen, (std::vector<int32_t>{1, 3}));
+    ASSERT_EQ(recorder.Threads.size(), 2u);
+    EXPECT_EQ(recorder.Threads[0], recorder.Threads[1]) << "one run took both";
+    EXPECT_NE(recorder.Threads[0], std::this_thread::get_id());
+  }
+
+  // Once the run has ended, the next block starts another.
+  value = 4;
+  auto fourthDone = os::TEvent::Create(true);
+  ASSERT_TRUE(worker.Post(&value, sizeof value, fourthDone));
+  ASSERT_TRUE(fourthDone->WaitFor(Patience));
+  ASSERT_TRUE(TkxThread::WaitForRuns(Patience));
+  {
+    std::lock_guard guard(recorder.Lock);
+    EXPECT_EQ(recorder.Seen, (std::vector<int32_t>{1, 3, 4}));
+  }
+  firstDone.reset();
+  secondDone.reset();
+  thirdDone.reset();
+  fourthDone.reset();
+  EXPECT_EQ(os::TEvent::OpenCount(), openBefore);
+}
+
+TEST(kxThreadTest, ASerialWorkerThatCouldNotStartARunSaysSoAndStartsOneNextTime) {
+  std::atomic<int> calls{0};
+  bool canStart = false;
+  TkxSerialWorker worker([&](void*, uint32_t) { ++calls; },
+                         [&](kovra::TThreadCallFunction AFunc, const void* ABuffer, uint32_t ASize,
+                             std::shared_ptr<os::TEvent> ADone) {
+                           return canStart && TkxThread::ThreadCallFunction(std::move(AFunc), ABuffer, ASize, ADone);
+                         });
+  int32_t value = 7;
+  auto done = os::TEvent::Create(true);
+  EXPECT_FALSE(worker.Post(&value, sizeof value, done));
+  EXPECT_FALSE(done->WaitFor(0));
+  EXPECT_EQ(done.use_count(), 1);
+  EXPECT_FALSE(worker.Post(&value, 0, done)) << "size 0";
+  EXPECT_FALSE(worker.Post(nullptr, sizeof value, done)) << "no block";
+  canStart = true;
+  EXPECT_TRUE(worker.Post(&value, sizeof value, done));
+  EXPECT_TRUE(done->WaitFor(Patience));
+  ASSERT_TRUE(TkxThread::WaitForRuns(Patience));
+  EXPECT_EQ(calls, 1);
 }
 
 }  // namespace
