@@ -170,6 +170,8 @@ std::vector<std::string> TDesignedForms::ShownTexts() {
   AddMenuItems(FMonitor->MyPopupMenu->Items(), texts);
   AddMenuItems(FConfigurator->kxMenuEx1->Items(), texts);
   for (const char* t : MonitorMessageTexts) texts.emplace_back(t);
+  // Apply tells this only when no worker could start, which designing never meets.
+  texts.emplace_back(SpeedsNotHandedText);
 
   // The code that shows the other texts asks the translation for each of them: run it while
   // the scene kit records what it is asked. Without a window a message popup is built and

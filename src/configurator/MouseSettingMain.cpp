@@ -369,12 +369,10 @@ void TKovraMouseSetting::ApplySettings() {
     ShowMessagePopup("Warning!", ProfileNotStoredText, {vg::vgMbOK});
     return;
   }
-  if (SpeedChanged) {
-    StartSpeedWorker();
-    SpeedChanged = false;
-  }
+  const bool speedsApplied = ApplySpeeds();
   DM().DoSetSystemArrowCursor();
-  ProfileModified = false;
+  // Speeds that never reached the worker keep the next Apply from being a no-op.
+  ProfileModified = !speedsApplied;
 }
 
 void TKovraMouseSetting::BSBTNRestoreAllClick(vg::TvgObject*) { RestoreAllDefaults(); }

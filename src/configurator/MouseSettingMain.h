@@ -12,6 +12,7 @@
 #include "components/kxCommandSetting.h"
 #include "configurator/ButtonAssignment.h"
 #include "components/kxMenuEx.h"
+#include "device/kxThread.h"
 #include "platform/os/Event.h"
 #include "platform/os/Shell.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -36,6 +37,10 @@ inline constexpr const char* ConfigTitle = "Mouse Setting";
 // Apply could not store the profile.
 inline constexpr const char* ProfileNotStoredText =
     "The settings could not be saved. Your changes are kept; press Apply to try again.";
+// Apply stored the profile, but the worker could not take the speeds.
+inline constexpr const char* SpeedsNotHandedText =
+    "The pointer speed and the scroll lines could not be handed to the system. They stay changed; press Apply to "
+    "try again.";
 inline constexpr int ConfigClientWidth = 695;
 inline constexpr int ConfigClientHeight = 534;
 // Language box positions stand for these languages, whatever the language file lists.
@@ -106,8 +111,10 @@ struct TConfiguratorEnv {
   std::function<int(TSINGLEKEYINFO& AKey)> RunSingleKeyDialog;
   std::function<int(TCOMBOKEYINFO& ACombo)> RunComboKeyDialog;
   // The system's pointer settings: the double-click time at once, the rest on Apply through
-  // a short-lived worker. None: nothing reaches the system.
+  // a background worker. None: nothing reaches the system.
   ISystemMouse* SystemMouse = nullptr;
+  // Starts the worker's background run; tests put in one that cannot start.
+  TkxSerialWorker::TStartRun StartSpeedRun = TkxThread::ThreadCallFunction;
 };
 
 // The function menu of the button page: its items with their IDs and its look, without handlers.
@@ -294,8 +301,12 @@ class TKovraMouseSetting : public vcl::TForm {
   void FitAdvancedPages();
   // Fills MouseSpeedParams from the profile copy.
   void LoadMouseSpeedParams();
-  // Starts the worker that hands MouseSpeedParams to the system.
-  void StartSpeedWorker();
+  // Hands MouseSpeedParams to the worker that sets them in the system; false when it could
+  // not take them.
+  bool StartSpeedWorker();
+  // Apply's part of the speed page, once the profile is stored: changed speeds go to the
+  // worker. When it cannot take them they stay changed and the user is told; false then.
+  bool ApplySpeeds();
   // The row and, for the selected button, the labels show what the button's record holds,
   // then the window takes in what the change was: an edit, the Click rule's warning.
   void ShowButtonChange(int AButton, const TButtonChange& AChange);
@@ -308,6 +319,8 @@ class TKovraMouseSetting : public vcl::TForm {
   std::unique_ptr<TButtonAssignment> FButtons;
   // The selection mark while it marks no picture.
   std::unique_ptr<vg::TvgObject> FSelectorSpare;
+  // Every Apply's speeds go to this one worker, in order: made on first use.
+  std::unique_ptr<TkxSerialWorker> FSpeedWorker;
 };
 
 }  // namespace kovra

@@ -8,6 +8,7 @@
 #include "configurator/MouseSettingSkin.h"
 #include "device/kxThread.h"
 #include "platform/os/Files.h"
+#include "platform/vg/vgLang.h"
 
 // "Advanced Setting": the speed page and the pointer style page.
 
@@ -360,16 +361,31 @@ void TKovraMouseSetting::Timer1Timer(vcl::TComponent*) {
   Timer1->SetEnabled(false);
 }
 
-void TKovraMouseSetting::StartSpeedWorker() {
-  if (!FEnv.SystemMouse) return;
+bool TKovraMouseSetting::ApplySpeeds() {
+  if (!SpeedChanged) return true;
+  if (StartSpeedWorker()) {
+    SpeedChanged = false;
+    return true;
+  }
+  vcl::Application.ShowException(vg::Translate(SpeedsNotHandedText));
+  return false;
+}
+
+bool TKovraMouseSetting::StartSpeedWorker() {
+  if (!FEnv.SystemMouse) return true;
+  if (!FSpeedWorker) {
+    ISystemMouse* system = FEnv.SystemMouse;
+    FSpeedWorker = std::make_unique<TkxSerialWorker>(
+        [system](void* ABuffer, uint32_t ABufferSize) { ApplySystemMouseParams(*system, ABuffer, ABufferSize); },
+        FEnv.StartSpeedRun);
+  }
   std::shared_ptr<os::TEvent> done = os::TEvent::Create(false);
   MouseSpeedParams.hDoneEvent = done.get();
-  ISystemMouse* system = FEnv.SystemMouse;
-  // The run keeps the only holder of the event: it closes it once it has signalled it.
-  TkxThread::ThreadCallFunction(
-      [system](void* ABuffer, uint32_t ABufferSize) { ApplySystemMouseParams(*system, ABuffer, ABufferSize); },
-      &MouseSpeedParams, sizeof MouseSpeedParams, std::move(done));
+  // The worker keeps the only holder of the event: it is closed once signalled, or when a
+  // later Apply's values took the place of these before they ran.
+  const bool handed = FSpeedWorker->Post(&MouseSpeedParams, sizeof MouseSpeedParams, std::move(done));
   MouseSpeedParams.hDoneEvent = nullptr;
+  return handed;
 }
 
 }  // namespace kovra

@@ -43,6 +43,7 @@ class SpeedPageTest : public ::testing::Test, protected fakes::TConfiguratorFake
   }
   void TearDown() override {
     TkxThread::WaitForRuns(10000);
+    vcl::Application.OnException = nullptr;
     vcl::Application.DestroyForms();
     FDM.reset();
     vg::TvgBitmap::SetDecoder(nullptr);
@@ -71,6 +72,11 @@ class SpeedPageTest : public ::testing::Test, protected fakes::TConfiguratorFake
     vcl::Application.Initialize();
     TConfiguratorEnv env = fakes::FakeConfiguratorEnv(FDM.get(), &Shell, &Locales, FFolder);
     env.SystemMouse = &FSystem;
+    // The real worker thread, unless the test says none can start.
+    env.StartSpeedRun = [this](TThreadCallFunction AFunc, const void* ABuffer, uint32_t ASize,
+                               std::shared_ptr<os::TEvent> ADone) {
+      return FCanStartRun && TkxThread::ThreadCallFunction(std::move(AFunc), ABuffer, ASize, std::move(ADone));
+    };
     FForm = vcl::Application.CreateForm<TKovraMouseSetting>(std::move(env));
     FForm->vgScene1->Layout();
     return *FForm;
@@ -129,6 +135,7 @@ class SpeedPageTest : public ::testing::Test, protected fakes::TConfiguratorFake
   std::vector<std::string> Calls() { return FSystem.Calls(); }
 
   fakes::TRecordingSystemMouse FSystem;
+  bool FCanStartRun = true;
   std::unique_ptr<TDM> FDM;
   std::string FFolder;
   TKovraMouseSetting* FForm = nullptr;
@@ -304,6 +311,51 @@ TEST_F(SpeedPageTest, EachApplyHandsItsOwnValuesAndItsEventIsClosedOnceSignalled
   TSYSTEMMOUSEPARAMS p{10, 3, 0, done.get()};
   ApplySystemMouseParams(FSystem, &p, sizeof p);
   EXPECT_TRUE(done->WaitFor(0));
+}
+
+TEST_F(SpeedPageTest, QuickAppliesReachTheSystemInTheirOrderAndTheLatestValuesStay) {
+  TKovraMouseSetting& form = Start();
+  FSystem.Clear();
+  // The system is slow to take the first Apply's values; two more Applies come meanwhile.
+  FSystem.HoldNextWorkerCall();
+  Drag(form.TRBTRACKING, {5});
+  fakes::ClickAt(Scene(), form.BSBTNOK);
+  ASSERT_TRUE(FSystem.WaitUntilHeld());
+  Drag(form.TRBTRACKING, {12});
+  fakes::ClickAt(Scene(), form.BSBTNOK);
+  Drag(form.TRBSCROLLING, {9});
+  Drag(form.TRBTRACKING, {15});
+  fakes::ClickAt(Scene(), form.BSBTNOK);
+  FSystem.ReleaseHeld();
+  // The second Apply's values were overtaken before they ran: the system gets the first and
+  // then the last, never the first after a later one.
+  EXPECT_EQ(Calls(), (Strings{"mouse 0 0 0", "speed 5", "wheel 3", "mouse 0 0 0", "speed 15", "wheel 9"}));
+  EXPECT_FALSE(form.SpeedChanged);
+}
+
+TEST_F(SpeedPageTest, SpeedsNoWorkerTookStayChangedAndTheUserIsTold) {
+  TKovraMouseSetting& form = Start();
+  Strings reports;
+  vcl::Application.OnException = [&](const std::string& AText) { reports.push_back(AText); };
+  FSystem.Clear();
+  FCanStartRun = false;
+  Drag(form.TRBTRACKING, {14});
+  fakes::ClickAt(Scene(), form.BSBTNOK);
+  EXPECT_EQ(reports, (Strings{SpeedsNotHandedText}));
+  EXPECT_TRUE(form.SpeedChanged);
+  EXPECT_TRUE(form.ProfileModified) << "the next Apply is no no-op";
+  EXPECT_TRUE(Calls().empty());
+  // The profile itself was stored and the monitor told, as always.
+  TDM reread(nullptr, fakes::FakeDMServices(Registry, Cursors, FFolder));
+  EXPECT_EQ(reread.FProfile.ConfigInfo.PointerSpeed, 14);
+
+  // Once a worker can start, the next Apply hands the speeds on.
+  FCanStartRun = true;
+  fakes::ClickAt(Scene(), form.BSBTNOK);
+  EXPECT_EQ(Calls(), (Strings{"mouse 0 0 0", "speed 14", "wheel 3"}));
+  EXPECT_FALSE(form.SpeedChanged);
+  EXPECT_FALSE(form.ProfileModified);
+  EXPECT_EQ(reports.size(), 1u);
 }
 
 TEST_F(SpeedPageTest, RestoreDefaultsReloadsTheSpeedsApplyHandsOn) {
