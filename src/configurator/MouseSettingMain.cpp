@@ -324,6 +324,7 @@ void TKovraMouseSetting::FormCreate(vcl::TComponent*) {
   }
   LoadCursorImages();
   CreateCursorImageControls();
+  FStoredPointerStyle = DM().FProfile.ReservedData.IntegerData[0];
   RefreshFromProfile();
   LoadMouseSpeedParams();
   StartOrActivateMonitor();
@@ -334,16 +335,15 @@ void TKovraMouseSetting::FormCreate(vcl::TComponent*) {
 }
 
 void TKovraMouseSetting::FormClose(vcl::TComponent*, vcl::TCloseAction&) {
-  // Nothing is saved or reverted.
+  // Nothing is saved. What reached the system at once goes back to the stored profile's, except
+  // the double-click time, which the next start sets again.
+  PutBackStoredPointerStyle();
   FreeCursorImages();
 }
 
 void TKovraMouseSetting::RefreshFromProfile() {
   kxCommandSetting1->SetData(&DM().FProfile, static_cast<int>(sizeof(TMouseProfileInfoEx)));
-  ClearCursorSelection();
-  const int32_t style = DM().FProfile.ReservedData.IntegerData[0];
-  if (style >= 1 && style <= CustomCursorCount)
-    if (vg::TvgImage* control = FCursorImageCtrls[static_cast<size_t>(style - 1)]) SelectCursorImage(control);
+  ShowPointerStyle();
   if (BSBTN1) ButtonListClick(BSBTN1);
 }
 
@@ -369,6 +369,7 @@ void TKovraMouseSetting::ApplySettings() {
     ShowMessagePopup("Warning!", ProfileNotStoredText, {vg::vgMbOK});
     return;
   }
+  FStoredPointerStyle = DM().FProfile.ReservedData.IntegerData[0];
   const bool speedsApplied = ApplySpeeds();
   DM().DoSetSystemArrowCursor();
   // Speeds that never reached the worker keep the next Apply from being a no-op.

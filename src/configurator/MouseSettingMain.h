@@ -247,6 +247,11 @@ class TKovraMouseSetting : public vcl::TForm {
   void SelectCursorImage(vg::TvgImage* AControl);
   void ClearCursorSelection();
   void FreeCursorImages();
+  // Marks the profile copy's pointer style, with the strip scrolled to its picture.
+  void ShowPointerStyle();
+  // The window goes without Apply: the arrow of the stored style comes back, since a chosen
+  // one reached the system at once.
+  void PutBackStoredPointerStyle();
   // The picture file of pointer style n (1..17).
   std::string CursorPictureFile(int n) const;
 
@@ -319,6 +324,8 @@ class TKovraMouseSetting : public vcl::TForm {
   std::unique_ptr<TButtonAssignment> FButtons;
   // The selection mark while it marks no picture.
   std::unique_ptr<vg::TvgObject> FSelectorSpare;
+  // The pointer style the store holds: as loaded, then as the last Apply saved it.
+  int32_t FStoredPointerStyle = 0;
   // Every Apply's speeds go to this one worker, in order: made on first use.
   std::unique_ptr<TkxSerialWorker> FSpeedWorker;
 };

@@ -286,6 +286,24 @@ void TKovraMouseSetting::ClearCursorSelection() {
   ScrollBoxCursor->Repaint();
 }
 
+void TKovraMouseSetting::ShowPointerStyle() {
+  ClearCursorSelection();
+  const int32_t style = DM().FProfile.ReservedData.IntegerData[0];
+  if (style < 1 || style > CustomCursorCount) return;
+  vg::TvgImage* control = FCursorImageCtrls[static_cast<size_t>(style - 1)];
+  if (!control) return;
+  SelectCursorImage(control);
+  // Wherever the picture stands in the row, the strip shows it.
+  ScrollBoxCursor->ScrollInView(control);
+}
+
+void TKovraMouseSetting::PutBackStoredPointerStyle() {
+  int32_t& style = DM().FProfile.ReservedData.IntegerData[0];
+  if (style == FStoredPointerStyle) return;
+  style = FStoredPointerStyle;
+  DM().DoSetSystemArrowCursor();
+}
+
 void TKovraMouseSetting::FreeCursorImages() {
   for (auto& picture : FCursorImages) picture.reset();
 }

@@ -481,6 +481,72 @@ TEST_F(SpeedPageTest, AStoredStyleIsMarkedAtStartAndAfterRestoreDefaultsTheMarkG
   EXPECT_EQ(form.FCursorImageSelector->Parent(), form.FCursorImageCtrls[3]);
 }
 
+TEST_F(SpeedPageTest, ClosingWithoutApplyPutsTheStoredPointerStyleBack) {
+  AddPointerFiles({2, 4, 6});
+  auto answerYes = [](vg::TvgScene& APopupScene) {
+    auto* popup = dynamic_cast<vg::TvgMessagePopup*>(APopupScene.Root());
+    ASSERT_NE(popup, nullptr);
+    fakes::ClickAt(APopupScene, popup->Button(vg::vgMbYes));
+  };
+  struct TCase {
+    const char* Steps;
+    int32_t Stored;
+    const char* Closer;
+    int32_t StoredAfter;
+    const char* Arrow;
+  };
+  // Steps: a digit chooses that picture, A is Apply, R is Restore Defaults answered Yes.
+  for (const TCase& c : {TCase{"4", 6, "BSBTNCancel", 6, "arrow_r.cur"},
+                         TCase{"4", 0, "BSBTNClose", 0, "system"},
+                         TCase{"4A2", 6, "BSBTNCancel", 4, "arrow_im.cur"},
+                         TCase{"R", 6, "BSBTNCancel", 6, "arrow_r.cur"},
+                         TCase{"6", 6, "BSBTNCancel", 6, "arrow_r.cur"}}) {
+    SCOPED_TRACE(std::string(c.Steps) + " then " + c.Closer);
+    Store([&](TMouseProfileInfoEx& P) { P.ReservedData.IntegerData[0] = c.Stored; });
+    TKovraMouseSetting& form = Start();
+    *static_cast<fakes::TFakeSceneHost*>(form.SceneHost())->ModalAction = answerYes;
+    for (const char* s = c.Steps; *s; ++s) {
+      if (*s == 'A') {
+        fakes::ClickAt(Scene(), form.BSBTNOK);
+      } else if (*s == 'R') {
+        fakes::ClickAt(Scene(), form.BSBTNRestoreAll);
+      } else {
+        ClickInPage(form.FCursorImageCtrls[static_cast<size_t>(*s - '1')]);
+      }
+    }
+    Cursors.Calls.clear();
+    fakes::ClickAt(Scene(), static_cast<vg::TvgVisualObject*>(form.Root1->FindName(c.Closer)));
+    vcl::Application.ProcessMessages();
+    EXPECT_TRUE(vcl::Application.Terminated());
+    EXPECT_EQ(Cursors.Arrow, c.Arrow);
+    if (std::string(c.Steps) == "6") EXPECT_TRUE(Cursors.Calls.empty()) << "the arrow was the stored one already";
+    TDM reread(nullptr, fakes::FakeDMServices(Registry, Cursors, FFolder));
+    EXPECT_EQ(reread.FProfile.ReservedData.IntegerData[0], c.StoredAfter);
+    vcl::Application.DestroyForms();
+    FDM.reset();
+  }
+  EXPECT_EQ(Cursors.BadHandleUses, 0);
+}
+
+TEST_F(SpeedPageTest, TheStripOpensScrolledToTheStoredPicture) {
+  AddPointerFiles({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17});
+  for (int32_t stored : {17, 9, 1}) {
+    SCOPED_TRACE(stored);
+    Store([&](TMouseProfileInfoEx& P) { P.ReservedData.IntegerData[0] = stored; });
+    TKovraMouseSetting& form = Start();
+    Scene().Layout();
+    vg::TvgImage* picture = form.FCursorImageCtrls[static_cast<size_t>(stored - 1)];
+    EXPECT_EQ(form.FCursorImageSelector->Parent(), picture);
+    // The picture stands wholly inside the strip's window.
+    const vg::TvgRect strip = form.ScrollBoxCursor->AbsoluteRect();
+    const vg::TvgRect shown = picture->AbsoluteRect();
+    EXPECT_GE(shown.Left, strip.Left - 0.01f);
+    EXPECT_LE(shown.Right, strip.Right + 0.01f);
+    vcl::Application.DestroyForms();
+    FDM.reset();
+  }
+}
+
 TEST_F(SpeedPageTest, TheWheelOverTheStripOrTheTestPictureScrollsThePage) {
   AddPointerFiles({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
   TKovraMouseSetting& form = Start();
