@@ -18,6 +18,11 @@ SPEED_PAGE_Y=300
 # With the page scrolled to its end (two wheel notches), the pointer pictures' strip: picture
 # n's centre at x = 300 + 50 (n - 1).
 SPEED_STRIP_Y=409
+# The strip's scroll buttons, and its offset at the far right: 17 pictures of 50 less the 301
+# it shows.
+SPEED_SCROLL_LEFT_X=259
+SPEED_SCROLL_RIGHT_X=592
+SPEED_STRIP_END=549
 
 # A monitor running on an empty store, then the configurator's window on the display; the
 # arguments are e2e_begin_config's.

@@ -11,6 +11,7 @@
 //   button N macro STEP...        button N plays a macro; STEP is TYPE:STATE:VALUE:EXT
 //   button N program PATH         button N starts a program
 //   language N                    store N as the current language in the settings record
+//   style N                       store N as the pointer style (0: the system's own arrow)
 //   post                          post the profile-changed message to the monitor
 //   wait-window CLASS MS          wait until a window of CLASS exists and answers messages
 //   wait-gone CLASS MS            wait until no window of CLASS exists
@@ -177,6 +178,13 @@ int SetButton(int argc, wchar_t** argv, int i) {
     return -1;
   }
   return WriteProfile(p) ? i : -1;
+}
+
+bool StoreStyle(unsigned AStyle) {
+  TMouseProfileInfoEx p;
+  if (!LoadProfile(p)) return false;
+  p.ReservedData.IntegerData[0] = (int32_t)AStyle;
+  return WriteProfile(p);
 }
 
 bool StoreLanguage(unsigned ALanguage) {
@@ -466,6 +474,9 @@ int wmain(int argc, wchar_t** argv) {
       i += 3;
     } else if (op == L"language" && i + 1 < argc) {
       ok = StoreLanguage(Num(argv[i + 1]));
+      i += 2;
+    } else if (op == L"style" && i + 1 < argc) {
+      ok = StoreStyle(Num(argv[i + 1]));
       i += 2;
     } else if (op == L"post-to" && i + 2 < argc) {
       ok = PostTo(argv[i + 1], Num(argv[i + 2]));
