@@ -64,6 +64,10 @@ constexpr TOwnText OwnTexts[] = {
      "要翻譯的文字不能包含「=」或換行。"},
     {"The language file was not saved; the file on disk is unchanged.", "语言文件未保存；磁盘上的文件没有改变。",
      "語言檔未儲存；磁碟上的檔案沒有變更。"},
+    {"Delete the language \"%s\" and all of its translations?", "删除语言“%s”及其全部译文吗？",
+     "刪除語言「%s」及其全部譯文嗎？"},
+    {"The translations were changed. Save them to the language file before closing?",
+     "译文已更改。关闭前保存到语言文件吗？", "譯文已變更。關閉前儲存至語言檔嗎？"},
 };
 
 const char* const EnglishID = "0409";
@@ -134,6 +138,10 @@ TkxLanguageDesignForm::TkxLanguageDesignForm(vcl::TComponent* AOwner, const TTra
   std::vector<std::string> names;
   for (const TEditorLocale& l : FLocales) names.push_back(l.Name);
   LangCombo->SetItems(std::move(names));
+
+  // Closing by the border must not lose edits without asking; the save itself closes the
+  // editor only once the file is written.
+  OnCloseQuery = [this](vcl::TComponent*, bool& ACanClose) { ACanClose = AskToSaveOnClose(); };
 
   OnCreate = [this](vcl::TComponent*) {
     if (!vgScene1->Host()) {
@@ -420,6 +428,26 @@ void TkxLanguageDesignForm::Message(const std::string& AText) {
                               vgScene1->Style(), ToolBar1, vgScene1.get());
 }
 
+int TkxLanguageDesignForm::Ask(const std::string& AText, const std::vector<vg::TvgMsgDlgBtn>& AButtons) {
+  FLastMessage = AText;
+  os::DebugOutput("translation editor asks: " + AText);
+  if (!Interactive) return vg::mrCancel;
+  return vg::TvgMessagePopup::Show(Own("Language Translate"), AText, vg::vgMsgConfirmation, AButtons,
+                                   vgScene1->Style(), ToolBar1, vgScene1.get());
+}
+
+bool TkxLanguageDesignForm::AskToSaveOnClose() {
+  if (!FModel) return true;
+  StoreGridEdits();
+  if (!FModel->Modified()) return true;
+  switch (Ask(Own("The translations were changed. Save them to the language file before closing?"),
+              {vg::vgMbYes, vg::vgMbNo, vg::vgMbCancel})) {
+    case vg::mrYes: return SaveLanguageFile();
+    case vg::mrNo: return true;
+    default: return false;
+  }
+}
+
 void TkxLanguageDesignForm::BtnAddLanguageClick() {
   if (!FModel || !FLang) return;
   StoreGridEdits();
@@ -444,6 +472,14 @@ void TkxLanguageDesignForm::BtnDeletClick() {
   if (!FModel) return;
   StoreGridEdits();
   const int tab = SelectedTab();
+  if (tab < 0) return;
+  // The list beside the button may show another language than the open tab: the question
+  // names the one that goes.
+  std::string question = Own("Delete the language \"%s\" and all of its translations?");
+  const std::string name = FModel->Tab(static_cast<size_t>(tab)).Caption + " (" +
+                           FModel->Tab(static_cast<size_t>(tab)).ShortID + ")";
+  if (const size_t at = question.find("%s"); at != std::string::npos) question.replace(at, 2, name);
+  if (Ask(question, {vg::vgMbYes, vg::vgMbNo}) != vg::mrYes) return;
   if (FModel->DeleteLanguage(tab) != TkxTranslationModel::TResult::Done) return;
   const int selected = FModel->SelectedTab;
   TTabView v = FTabs[static_cast<size_t>(tab)];
@@ -509,17 +545,23 @@ void TkxLanguageDesignForm::BtnSaveTextListClick() {
   PopupTextList->ModalResult = vg::mrOk;
 }
 
-void TkxLanguageDesignForm::sbtnsavelanguagetofileClick() {
-  if (!FModel) return;
+bool TkxLanguageDesignForm::SaveLanguageFile() {
+  if (!FModel) return false;
   StoreGridEdits();
   const std::string folder = FEnv.Folder.empty() ? os::ProgramFolder() : FEnv.Folder;
   std::string error;
   if (!FModel->SaveToLanguageFile(folder + kxLanguageFileName, error, FEnv.Files)) {
     // The editor stays open with every edit, so the developer can try again.
     Message(Own("The language file was not saved; the file on disk is unchanged.") + "\n" + error);
-    return;
+    return false;
   }
   FLastMessage.clear();
+  return true;
+}
+
+void TkxLanguageDesignForm::sbtnsavelanguagetofileClick() {
+  // Saving ends the editor's work: it closes once the file is written.
+  if (!SaveLanguageFile()) return;
   ModalResult = vcl::mrOk;
   if (!Modal()) Close();
 }

@@ -5,9 +5,11 @@
 // component switched on while designing) opens it through RunTranslationEditor.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/os/Locale.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vg/vgPopup.h"
 #include "platform/vg/vgScene.h"
 #include "shared/LanguagetranslateModel.h"
 #include "shared/kxLanguage.h"
@@ -68,8 +70,8 @@ class TkxLanguageDesignForm : public vcl::TForm {
   void SetEditorLanguage(const std::string& AShortID);
   // The last message the editor showed ("" none).
   const std::string& LastMessage() const { return FLastMessage; }
-  // Messages and the text list pop up modally; off, they are only kept (a test drives the
-  // editor without modal loops).
+  // Messages, questions and the text list pop up modally; off, they are only kept and every
+  // question is answered Cancel (a test drives the editor without modal loops).
   bool Interactive = true;
   // Shows the scene in AHost instead of the platform's window.
   void UseSceneHost(std::unique_ptr<vg::TvgSceneHost> AHost);
@@ -125,6 +127,13 @@ class TkxLanguageDesignForm : public vcl::TForm {
   int SelectedTab() const;
   void StoreGridEdits();
   void Message(const std::string& AText);
+  // Asks in a message popup; the modal result of the button pressed.
+  int Ask(const std::string& AText, const std::vector<vg::TvgMsgDlgBtn>& AButtons);
+  // Whether the editor may close: unsaved changes are saved, dropped or kept open as the
+  // developer answers.
+  bool AskToSaveOnClose();
+  // Writes kx.local beside the program; false, with a message shown, when it could not.
+  bool SaveLanguageFile();
   std::string Own(const std::string& AText) const;
 
   TTranslationEditorEnv FEnv;

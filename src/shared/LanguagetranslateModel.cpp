@@ -23,6 +23,7 @@ void TkxTranslationModel::Load() {
   FTabs.clear();
   FFirstVisibleTab = 0;
   SelectedTab = -1;
+  FModified = false;
   const vg::TvgLangResources& res = FLang.Resources;
   for (size_t i = 0; i < res.Count(); ++i) {
     const std::string& id = res.Name(i);
@@ -87,8 +88,11 @@ void TkxTranslationModel::SetTranslation(size_t ATab, size_t ARow, const std::st
   // One line per text in the file: a line break inside a translation would start a new one.
   std::string text = AText;
   std::replace_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+  const auto it = cells.find(FLang.Original[ARow]);
+  if (text == (it == cells.end() ? std::string() : it->second)) return;
+  FModified = true;
   if (text.empty())
-    cells.erase(FLang.Original[ARow]);
+    cells.erase(it);
   else
     cells[FLang.Original[ARow]] = std::move(text);
 }
@@ -123,6 +127,7 @@ TkxTranslationModel::TResult TkxTranslationModel::AddLanguage(int ALocaleIndex, 
   FEntries.push_back(std::move(entry));
   RenumberTabs();
   SelectedTab = static_cast<int>(FTabs.size()) - 1;
+  FModified = true;
   return TResult::Done;
 }
 
@@ -135,6 +140,7 @@ TkxTranslationModel::TResult TkxTranslationModel::DeleteLanguage(int ATab) {
   if (i >= 0) FLang.Resources.Delete(static_cast<size_t>(i));
   ClampPaging();
   SelectedTab = FTabs.empty() ? -1 : std::max(0, ATab - 1);
+  FModified = true;
   return TResult::Done;
 }
 
@@ -143,6 +149,7 @@ TkxTranslationModel::TResult TkxTranslationModel::AddConstText(const std::string
   if (AText.empty() || FLang.Original.Contains(AText)) return TResult::Nothing;
   if (AText.find_first_of("=\r\n") != std::string::npos) return TResult::Refused;
   FLang.Original.Add(AText);
+  FModified = true;
   for (size_t t = 0; t < FTabs.size(); ++t) {
     TLanguageEntry& entry = EntryOfTab(t);
     if (vg::TvgSortedStrings* table = ResourceTable(entry.ShortID)) {
@@ -159,6 +166,7 @@ TkxTranslationModel::TResult TkxTranslationModel::DeleteItem(int ATab, int ARow)
   const std::string text = FLang.Original[static_cast<size_t>(ARow)];
   FLang.Original.Delete(static_cast<size_t>(ARow));
   for (TLanguageEntry& entry : FEntries) entry.Cells.erase(text);
+  FModified = true;
   return TResult::Done;
 }
 
@@ -184,6 +192,7 @@ TkxTranslationModel::TResult TkxTranslationModel::SetTextList(int ATab, const st
   // The language's own table, found by its ID: another language's table at the tab's
   // position would otherwise get these lines.
   if (vg::TvgSortedStrings* table = ResourceTable(entry.ShortID)) *table = lines;
+  FModified = true;
   entry.Cells.clear();
   for (const std::string& text : FLang.Original.Lines()) {
     const std::string value = lines.Value(text);
@@ -235,6 +244,7 @@ bool TkxTranslationModel::SaveToLanguageFile(const std::string& AFileName, std::
     AMessage = "The language file was not saved: " + error + ". The file on disk is unchanged.";
     return false;
   }
+  FModified = false;
   return true;
 }
 

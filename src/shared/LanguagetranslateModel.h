@@ -72,6 +72,9 @@ class TkxTranslationModel {
   std::string GetTextList(int ATab) const;
   TResult SetTextList(int ATab, const std::string& AText);
 
+  // Something was changed since the languages were loaded or last saved.
+  bool Modified() const { return FModified; }
+
   int FirstVisibleTab() const { return FFirstVisibleTab; }
   bool NextPage();
   bool PrevPage();
@@ -100,6 +103,7 @@ class TkxTranslationModel {
   std::vector<TLanguageEntry> FEntries;
   std::vector<size_t> FTabs;  // tab -> entry
   int FFirstVisibleTab = 0;
+  bool FModified = false;
 };
 
 }  // namespace kovra

@@ -229,6 +229,46 @@ TEST_F(TranslationEditorTest, TextListGoesToTheTabsOwnLanguage) {
   EXPECT_EQ(Model.SetTextList(7, "x=y"), TResult::Nothing);
 }
 
+// A text added to the list shows, in every tab, the translation the tab's own language already
+// has for it. Tabs and Resources do not line up by position once a language without a tab, a
+// language listed twice or a deleted one lies between them.
+TEST_F(TranslationEditorTest, AddedTextTakesTheTranslationOfTheTabsOwnLanguage) {
+  struct Case {
+    const char* Name;
+    std::vector<std::pair<const char*, std::vector<std::string>>> Resources;
+    int DeleteTab;  // -1: none
+    std::vector<std::string> Shown;  // what each tab shows for "Gone", in tab order
+  } cases[] = {
+      {"a language unknown here ahead of the tabs",
+       {{"0409", {"Gone=Gone"}}, {"0999", {"Gone=Weg"}}, {"0804", {"Gone=走了"}}, {"0404", {}}},
+       -1,
+       {"Gone", "走了", "Gone"}},
+      {"after Delete Language",
+       {{"0409", {"Gone=Gone"}}, {"0999", {"Gone=Weg"}}, {"0804", {"Gone=走了"}}, {"0404", {"Gone=走開"}}},
+       0,
+       {"走了", "走開"}},
+      {"a language listed twice ahead",
+       {{"0804", {"Gone=走了"}}, {"0804", {"Gone=重复"}}, {"0404", {"Gone=走開"}}},
+       -1,
+       {"走了", "走開"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Lang.Resources.Clear();
+    Lang.Original.SetText("Apply\r\n");
+    for (const auto& [id, lines] : c.Resources) {
+      vg::TvgSortedStrings& table = Lang.Resources.AddLang(id);
+      for (const std::string& line : lines) table.Add(line);
+    }
+    Model.Load();
+    if (c.DeleteTab >= 0) ASSERT_EQ(Model.DeleteLanguage(c.DeleteTab), TResult::Done);
+    ASSERT_EQ(Model.AddConstText("Gone"), TResult::Done);
+    ASSERT_EQ(Model.LanguageTabCount(), static_cast<int>(c.Shown.size()));
+    for (size_t t = 0; t < c.Shown.size(); ++t)
+      EXPECT_EQ(Model.TranslationOf(t, "Gone"), c.Shown[t]) << "tab " << t;
+  }
+}
+
 TEST_F(TranslationEditorTest, SaveKeepsUnknownLanguagesAndWritesTabsInOrder) {
   FillThree(true);
   Model.SetTranslation(2, 1, "");  // Traditional: Cancel cleared
@@ -378,6 +418,18 @@ class TranslationEditorFormTest : public ::testing::Test {
     form->Scene()->Layout();
     return form;
   }
+  // Every message popup from now on: its text is kept, and it is answered with AAnswer.
+  std::vector<std::string>& AnswerPopups(vg::TvgMsgDlgBtn AAnswer) {
+    Asked.clear();
+    *Host->ModalAction = [this, AAnswer](vg::TvgScene& APopupScene) {
+      auto* popup = dynamic_cast<vg::TvgMessagePopup*>(APopupScene.Root());
+      ASSERT_NE(popup, nullptr);
+      Asked.push_back(static_cast<vg::TvgLabel*>(popup->FindName("MessageText"))->Text());
+      ASSERT_NE(popup->Button(AAnswer), nullptr);
+      fakes::ClickAt(APopupScene, popup->Button(AAnswer));
+    };
+    return Asked;
+  }
   static std::string Shown(vg::TvgTextControl* AControl) {
     return AControl->TextObject() ? AControl->TextObject()->DisplayText() : std::string("(no text object)");
   }
@@ -392,6 +444,7 @@ class TranslationEditorFormTest : public ::testing::Test {
   std::unique_ptr<TkxLanguage> Program;
   kovra::ILanguageFileStore* Files = nullptr;
   fakes::TFakeSceneHost* Host = nullptr;
+  std::vector<std::string> Asked;
 };
 
 TEST_F(TranslationEditorFormTest, OpensOverThreeLanguagesAndLeavesTheProgramAlone) {
@@ -503,6 +556,123 @@ TEST_F(TranslationEditorFormTest, EditingThroughTheWindowAndSaving) {
   EXPECT_EQ(back.Resources.Table(3).Lines(), (std::vector<std::string>{"OK=Okay"}));
 }
 
+// Every grid opens at its first row, also one whose tab is opened and a cell chosen in it
+// before the tab was ever laid out.
+TEST_F(TranslationEditorFormTest, GridsOpenAtTheTop) {
+  for (int r = 0; r < 40; ++r) Program->Original.Add("Text " + std::to_string(100 + r));
+  auto form = Open();
+  for (size_t t = 0; t < 3; ++t) {
+    form->TabControl1->SetTabIndex(static_cast<int>(t));
+    form->Scene()->Layout();
+    EXPECT_EQ(form->Grid(t)->Offset().Y, 0) << t;
+  }
+  auto again = Open();
+  again->TabControl1->SetTabIndex(1);
+  again->Grid(1)->SelectCell(1, 2);
+  again->Scene()->Layout();
+  EXPECT_EQ(again->Grid(1)->Offset().Y, 0);
+  EXPECT_EQ(again->Grid(1)->TopRow(), 0);
+  // A row below the view still scrolls into it.
+  again->Grid(1)->SelectCell(1, 40);
+  EXPECT_GT(again->Grid(1)->Offset().Y, 0);
+}
+
+// "Delete Item From List" takes the row the user chose; with none chosen in the open tab it
+// deletes nothing, whatever was filled into the grids or chosen in another tab.
+TEST_F(TranslationEditorFormTest, DeleteItemWithoutAChosenRowDeletesNothing) {
+  auto form = Open();
+  for (size_t t = 0; t < 3; ++t) EXPECT_EQ(form->Grid(t)->Row(), -1) << t;
+  Click(*form, form->BTNDELCONSTTEXT);
+  form->TBConstText->SetText("Copy");
+  Click(*form, form->BTNADDConstText);
+  form->TabControl1->SetTabIndex(0);
+  form->Grid(0)->SelectCell(0, 1);
+  form->TabControl1->SetTabIndex(1);
+  Click(*form, form->BTNDELCONSTTEXT);
+  EXPECT_EQ(Program->Original.Lines(), (std::vector<std::string>{"Apply", "Cancel", "Copy", "OK"}));
+  EXPECT_EQ(form->Grid(1)->Cells(0, 0), "Apply");
+
+  // The row chosen in the open tab goes.
+  form->Grid(1)->SelectCell(0, 1);
+  Click(*form, form->BTNDELCONSTTEXT);
+  EXPECT_EQ(Program->Original.Lines(), (std::vector<std::string>{"Apply", "Copy", "OK"}));
+}
+
+// The language list may show another language than the open tab: Delete Language asks first,
+// naming the open tab's language, and only Yes deletes it.
+TEST_F(TranslationEditorFormTest, DeleteLanguageAsksNamingTheLanguageThatGoes) {
+  auto form = Open();
+  form->SetEditorLanguage("0409");
+  form->LangCombo->SetItemIndex(3);  // German shows in the list
+  form->TabControl1->SetTabIndex(1);
+  for (const vg::TvgMsgDlgBtn answer : {vg::vgMbNo, vg::vgMbYes}) {
+    const std::vector<std::string>& asked = AnswerPopups(answer);
+    Click(*form, form->BtnDelet);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], "Delete the language \"Chinese (Simplified) (0804)\" and all of its translations?");
+  }
+  ASSERT_EQ(form->TabControl1->TabCount(), 2);
+  EXPECT_EQ(form->TabItem(0)->Text(), "English");
+  EXPECT_EQ(form->TabItem(1)->Text(), "Chinese (Traditional)");
+  EXPECT_EQ(Program->Resources.IndexOf("0804"), -1);
+  EXPECT_EQ(form->TabControl1->TabIndex(), 0);
+
+  // In the editor's own language.
+  form->SetEditorLanguage("0804");
+  const std::vector<std::string>& asked = AnswerPopups(vg::vgMbNo);
+  Click(*form, form->BtnDelet);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0], "删除语言“English (0409)”及其全部译文吗？");
+  EXPECT_EQ(form->TabControl1->TabCount(), 2);
+}
+
+// Closing by the border with unsaved changes asks whether to save them: Cancel keeps the
+// editor open, No closes without writing, Yes writes and closes. Without changes (or after a
+// save) it closes at once.
+TEST_F(TranslationEditorFormTest, ClosingWithUnsavedChangesAsksWhetherToSave) {
+  struct Case {
+    vg::TvgMsgDlgBtn Answer;
+    bool Closed;
+    bool Written;
+  } cases[] = {{vg::vgMbCancel, false, false}, {vg::vgMbNo, true, false}, {vg::vgMbYes, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(vg::TvgMessagePopup::CaptionOf(c.Answer));
+    std::filesystem::remove(Temp.File("kx.local"));
+    auto form = Open();
+    form->SetEditorLanguage("0409");
+    bool closed = false;
+    form->OnClose = [&](vcl::TComponent*, vcl::TCloseAction&) { closed = true; };
+    const std::vector<std::string>& asked = AnswerPopups(c.Answer);
+    form->Close();
+    EXPECT_TRUE(closed) << "nothing changed: no question";
+    EXPECT_TRUE(asked.empty());
+
+    // A translation typed and still being edited counts as a change.
+    closed = false;
+    vg::TvgStringGrid* grid = form->Grid(1);
+    grid->SelectCell(1, 0);
+    ASSERT_TRUE(grid->BeginEdit("应用更改"));
+    form->Close();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], "The translations were changed. Save them to the language file before closing?");
+    EXPECT_EQ(closed, c.Closed);
+    EXPECT_EQ(os::FileExists(Temp.File("kx.local")), c.Written);
+    if (c.Written) {
+      vg::TvgLang back;
+      ASSERT_TRUE(back.LoadFromFile(Temp.File("kx.local")));
+      EXPECT_EQ(back.Resources.Table(1).Value("Apply"), "应用更改");
+    }
+  }
+  // After a save nothing is left to ask about.
+  auto form = Open();
+  form->Model()->SetTranslation(0, 0, "Apply now");
+  const std::vector<std::string>& asked = AnswerPopups(vg::vgMbCancel);
+  Click(*form, form->sbtnsavelanguagetofile);
+  EXPECT_EQ(form->ModalResult, vcl::mrOk);
+  form->Close();
+  EXPECT_TRUE(asked.empty());
+}
+
 TEST_F(TranslationEditorFormTest, AFailedSaveKeepsTheEditorOpenWithAMessage) {
   FailingStore store(false);
   Files = &store;
@@ -537,8 +707,9 @@ TEST_F(TranslationEditorFormTest, PagingButtonsShowEightTabsAtATime) {
   EXPECT_EQ(shown(), "00011111111");
   Click(*form, form->BtnPrevPage);
   EXPECT_EQ(shown(), "00111111110");
-  // Deleting the selected tab selects the one before it.
+  // Deleting the selected tab (after Yes) selects the one before it.
   form->TabControl1->SetTabIndex(5);
+  AnswerPopups(vg::vgMbYes);
   Click(*form, form->BtnDelet);
   EXPECT_EQ(form->TabControl1->TabCount(), 10);
   EXPECT_EQ(form->TabControl1->TabIndex(), 4);

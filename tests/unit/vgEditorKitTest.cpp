@@ -391,6 +391,28 @@ TEST_F(GridTest, EditingCommitsOnReturnOrLeavingAndCancelsOnEscape) {
                                               "done 1,7"}));
 }
 
+// A filled grid has no selected cell until the user picks one: keys that edit find none, and
+// rows coming and going do not pick one either.
+TEST_F(GridTest, NoCellIsSelectedUntilOneIsPicked) {
+  EXPECT_EQ(Grid->Row(), -1);
+  EXPECT_EQ(Grid->Col(), -1);
+  Grid->SetFocus();
+  Key(kF2);
+  Type(U'x');
+  EXPECT_FALSE(Grid->EditorMode());
+  EXPECT_EQ(Grid->Cells(1, 0), "译文 0");
+  Grid->SetRowCount(310);
+  Grid->InsertRow(0);
+  Grid->DeleteRow(0);
+  Grid->AddColumn("More", 50);
+  EXPECT_EQ(Grid->Row(), -1);
+  EXPECT_EQ(Grid->Offset().Y, 0);
+  ClickIn(Scene, CellCentre(1, 4));
+  EXPECT_EQ(Grid->Row(), 4);
+  EXPECT_EQ(Grid->Col(), 1);
+  EXPECT_TRUE(Events.empty());
+}
+
 TEST_F(GridTest, ReadOnlyCellsRefuseEveryWayOfEditing) {
   // A double click on the header edits nothing, not even the editable cell selected.
   Grid->SelectCell(1, 3);
@@ -430,7 +452,8 @@ TEST_F(GridTest, KeysAndScrollingKeepTheSelectedCellInView) {
     uint16_t Key;
     TvgShiftState Shift;
     int Col, Row;
-  } cases[] = {{kDown, 0, 0, 1},      {kPageDown, 0, 0, 1 + Grid->VisibleRowCount() - 1},
+  } cases[] = {{kDown, 0, 0, 0},  // nothing was selected: the first key picks the first cell
+               {kDown, 0, 0, 1},      {kPageDown, 0, 0, 1 + Grid->VisibleRowCount() - 1},
                {kEnd, ssCtrl, 0, 299}, {kEnd, 0, 1, 299},
                {kUp, 0, 1, 298},      {kHome, ssCtrl, 1, 0},
                {kHome, 0, 0, 0},      {kPageUp, 0, 0, 0}};
@@ -471,7 +494,7 @@ TEST_F(GridTest, CellsBeyondTheGridAreSafeAndRowsMoveWithInsertAndDelete) {
   Grid->SetCells(5, 5, "x");
   Grid->SelectCell(1, 300);
   EXPECT_EQ(Grid->RowCount(), 300);
-  EXPECT_EQ(Grid->Row(), 0);
+  EXPECT_EQ(Grid->Row(), -1);
 
   // Shrinking while editing a row that goes away cancels the edit; the selection follows.
   Grid->SelectCell(1, 250);

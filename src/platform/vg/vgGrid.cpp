@@ -178,7 +178,9 @@ void TvgStringGrid::DeleteRow(int ARow) {
 }
 
 void TvgStringGrid::ClampSelection() {
-  if (FRowCount == 0 || ColumnCount() == 0) {
+  // No cell is chosen for the user: a command on "the selected row" must find none until one
+  // was picked.
+  if (FRowCount == 0 || ColumnCount() == 0 || FRow < 0 || FCol < 0) {
     FCol = FRow = -1;
     return;
   }
@@ -276,6 +278,8 @@ void TvgStringGrid::SetOffset(TvgPoint AOffset) {
   const TvgSize view = ViewSize();
   AOffset.X = std::clamp(AOffset.X, 0.0f, std::max(ContentWidth() - view.Width, 0.0f));
   AOffset.Y = std::clamp(AOffset.Y, 0.0f, std::max(ContentHeight() - view.Height, 0.0f));
+  // Scrolled on purpose: a cell waiting to be brought into view no longer decides.
+  FScrollPending = false;
   if (AOffset == FOffset) return;
   // The editor stays over its cell only while the cell stays put.
   if (FEditing) EndEdit(true);
@@ -286,6 +290,19 @@ void TvgStringGrid::SetOffset(TvgPoint AOffset) {
 }
 
 void TvgStringGrid::ScrollToCell(int ACol, int ARow) {
+  if (ACol < 0 || ACol >= ColumnCount() || ARow < 0 || ARow >= FRowCount) return;
+  // A grid whose tab was just opened still has the size of its last layout (or none): the
+  // offset fitted to that size would stay once the grid grows, and it would open scrolled.
+  if (TvgScene* scene = Scene(); scene && scene->NeedsLayout()) {
+    FScrollPending = true;
+    FPendingCol = ACol;
+    FPendingRow = ARow;
+    return;
+  }
+  ScrollNow(ACol, ARow);
+}
+
+void TvgStringGrid::ScrollNow(int ACol, int ARow) {
   if (ACol < 0 || ACol >= ColumnCount() || ARow < 0 || ARow >= FRowCount) return;
   const TvgSize view = ViewSize();
   float left = 0;
@@ -303,6 +320,10 @@ void TvgStringGrid::ScrollToCell(int ACol, int ARow) {
 void TvgStringGrid::Realign() {
   TvgControl::Realign();
   UpdateBars();
+  if (FScrollPending) {
+    FScrollPending = false;
+    ScrollNow(FPendingCol, FPendingRow);
+  }
   PlaceEditor();
 }
 
@@ -351,7 +372,17 @@ void TvgStringGrid::SelectCell(int ACol, int ARow) {
 
 bool TvgStringGrid::NavigationKey(uint16_t AKey, TvgShiftState AShift) {
   if (FRowCount == 0 || ColumnCount() == 0) return false;
-  const int col = std::max(FCol, 0), row = std::max(FRow, 0);
+  // Without a selection the first key picks the first cell.
+  if (FRow < 0 || FCol < 0) {
+    for (const uint16_t key :
+         {kKeyUp, kKeyDown, kKeyLeft, kKeyRight, kKeyPageUp, kKeyPageDown, kKeyHome, kKeyEnd, kKeyTab}) {
+      if (AKey != key) continue;
+      SelectCell(0, 0);
+      return true;
+    }
+    return false;
+  }
+  const int col = FCol, row = FRow;
   const int lastRow = FRowCount - 1, lastCol = ColumnCount() - 1;
   const int page = std::max(VisibleRowCount() - 1, 1);
   const bool ctrl = AShift & ssCtrl;
@@ -390,7 +421,8 @@ bool TvgStringGrid::BeginEdit() { return BeginEdit(Cells(FCol, FRow)); }
 bool TvgStringGrid::BeginEdit(const std::string& AInitialText) {
   if (FEditing) return true;
   if (!CanEditCell(FCol, FRow)) return false;
-  ScrollToCell(FCol, FRow);
+  // The editor goes over the cell where it is now: a scroll kept for later would end the edit.
+  ScrollNow(FCol, FRow);
   auto* box = dynamic_cast<TvgTextBox*>(Part(kEditor));
   if (!box) {
     box = Add<TvgTextBox>();

@@ -59,7 +59,8 @@ class TvgStringGrid : public TvgControl {
   // Outside the grid: nothing.
   void SetCells(int ACol, int ARow, const std::string& AText);
 
-  // The selected cell; -1, -1 with no rows or columns.
+  // The selected cell; -1, -1 until one is chosen (a click, a key, SelectCell), and with no
+  // rows or columns.
   int Col() const { return FCol; }
   int Row() const { return FRow; }
   // Selects a cell (asking OnSelectCell) and scrolls it into view; out of range: nothing.
@@ -88,7 +89,8 @@ class TvgStringGrid : public TvgControl {
   int TopRow() const;
   // Rows that fit wholly in the view.
   int VisibleRowCount() const;
-  // Scrolls as little as needed to show the cell whole.
+  // Scrolls as little as needed to show the cell whole; before the grid is laid out, once it
+  // is (its size until then is not the one the cell must fit in).
   void ScrollToCell(int ACol, int ARow);
   TvgScrollBar* VScrollBar() const;
   TvgScrollBar* HScrollBar() const;
@@ -128,13 +130,14 @@ class TvgStringGrid : public TvgControl {
 
  private:
   TvgVisualObject* Part(const char* AName) const;
-  // With rows and columns a cell is always selected (the first at the start).
+  // A selected cell stays inside the grid; none stays none.
   void ClampSelection();
   float ContentWidth() const;
   float ContentHeight() const;
   // The cell area's size with the bars that the content needs.
   TvgSize ViewSize(bool* AVertical = nullptr, bool* AHorizontal = nullptr) const;
   void UpdateBars();
+  void ScrollNow(int ACol, int ARow);
   void PlaceEditor();
   void EditorKeyDown(uint16_t& AKey, char32_t& AKeyChar, TvgShiftState AShift);
   // Moves the selection by keys; true when the key was one of them.
@@ -152,6 +155,10 @@ class TvgStringGrid : public TvgControl {
   int FEditRow = -1;
   bool FEnding = false;
   bool FPressOnCell = false;
+  // A cell to bring into view at the next layout.
+  bool FScrollPending = false;
+  int FPendingCol = -1;
+  int FPendingRow = -1;
 };
 
 void RegisterGridStyle();

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # The translator's tool with real input. Its export builds a language file. In the editor it
 # opens, the Simplified Chinese translation of the "Apply" button is changed in the grid, a
-# language is added and deleted again, a text typed into the status bar's box is added, and the
-# file is saved beside the tool. The saved kx.local still holds English, Simplified and
-# Traditional Chinese in this order, with the new translation and the new text, and the
-# configurator started on it shows the new caption on its Apply button (and nothing else of its
-# bottom bar changed).
+# language is added and deleted again (after the question that names it), a text typed into
+# the status bar's box is added, and the file is saved beside the tool. The saved kx.local
+# still holds English, Simplified and Traditional Chinese in this order, with the new
+# translation and the new text, and the configurator started on it shows the new caption on its
+# Apply button (and nothing else of its bottom bar changed).
 source "$(dirname "$0")/../lib.sh" "$@"
 source "$(dirname "$0")/../button_page.sh"
 e2e_require_env
@@ -41,6 +41,9 @@ editor_origin() {
   EY=$((y + h - 508 - border))
 }
 editor_shown() { [ "$(e2e_window TkxLanguageDesignForm visible)" = 1 ]; }
+# The editor's message popups are windows of their own.
+popup_shown() { e2e_tool shown TvgPopupWindow | grep -q '^shown '; }
+popup_gone() { ! popup_shown; }
 editor_click() { xdotool mousemove $((EX + $1)) $((EY + $2)) click 1; sleep 0.4; }
 
 # The configurator in Simplified Chinese on the scenario's kx.local; keeps a still shot NAME.
@@ -91,6 +94,11 @@ editor_click "$ED_COMBO_X" $((ED_COMBO_Y + 30))
 editor_click "$ED_ADD_LANG_X" "$ED_ADD_LANG_Y"
 e2e_shot_still language_added
 editor_click "$ED_DEL_LANG_X" "$ED_DEL_LANG_Y"
+# It asks first, naming the language; its first button, Yes, has the keyboard.
+e2e_until 10 popup_shown || e2e_fail "Delete Language did not ask"
+e2e_shot_still delete_language_asks
+xdotool key Return
+e2e_until 10 popup_gone || e2e_fail "the question stayed"
 e2e_shot_still language_deleted
 # A fourth tab appeared right of the three and went again.
 tabs_right() { e2e_region_diff "$1" "$2" $((EX + 500)) $((EY + ED_TAB_Y - 8)) 300 16; }
