@@ -107,6 +107,15 @@ LangString DriverAsk ${LANG_TRADCHINESE} "現在安裝滑鼠驅動程式嗎?其�
 LangString DriverRemoveAsk ${LANG_ENGLISH} "Also remove the mouse's driver?"
 LangString DriverRemoveAsk ${LANG_SIMPCHINESE} "同时删除鼠标驱动程序吗?"
 LangString DriverRemoveAsk ${LANG_TRADCHINESE} "同時刪除滑鼠驅動程式嗎?"
+LangString DriverInstallFailed ${LANG_ENGLISH} "The mouse's driver was not installed:"
+LangString DriverInstallFailed ${LANG_SIMPCHINESE} "鼠标驱动程序未能安装:"
+LangString DriverInstallFailed ${LANG_TRADCHINESE} "滑鼠驅動程式未能安裝:"
+LangString DriverRemoveFailed ${LANG_ENGLISH} "The mouse's driver was not removed:"
+LangString DriverRemoveFailed ${LANG_SIMPCHINESE} "鼠标驱动程序未能删除:"
+LangString DriverRemoveFailed ${LANG_TRADCHINESE} "滑鼠驅動程式未能刪除:"
+LangString DriverNotRun ${LANG_ENGLISH} "the driver helper did not run as an administrator."
+LangString DriverNotRun ${LANG_SIMPCHINESE} "驱动程序助手未能以管理员身份运行。"
+LangString DriverNotRun ${LANG_TRADCHINESE} "驅動程式助手未能以系統管理員身分執行。"
 !endif
 
 ; Ends the running programs the way they end themselves, never by force: the configurator
@@ -194,6 +203,51 @@ FunctionEnd
 !insertmacro KOVRA_END_PROGRAMS ""
 !insertmacro KOVRA_END_PROGRAMS "un."
 
+!if "${KOVRA_DRIVER}" == "1"
+; Runs the driver helper elevated and hidden: $0 is "install" or "uninstall", $1 what to say
+; before its line when it fails. The elevated helper's output and exit code do not come back
+; through the shell, so it writes both to a file (UTF-16LE, no byte-order mark): the code, then
+; its one line.
+!macro KOVRA_DRIVER_HELPER un
+Function ${un}KovraDriverHelper
+  Push $2
+  Push $3
+  Push $4
+  Push $5
+  InitPluginsDir
+  StrCpy $2 "$PLUGINSDIR\kxdriver-result.txt"
+  Delete "$2"
+  ClearErrors
+  ExecShellWait "runas" "$INSTDIR\kxdriver.exe" '$0 --result "$2"' SW_HIDE
+  StrCpy $3 ""
+  StrCpy $4 ""
+  ${IfNot} ${Errors}
+    ClearErrors
+    FileOpen $5 "$2" r
+    ${IfNot} ${Errors}
+      FileReadUTF16LE $5 $3
+      FileReadUTF16LE $5 $4
+      FileClose $5
+    ${EndIf}
+  ${EndIf}
+  ; No answer at all: the prompt was refused or the helper could not start.
+  ${If} $3 == ""
+    StrCpy $3 1
+    StrCpy $4 "$(DriverNotRun)"
+  ${EndIf}
+  ${If} $3 <> 0
+    MessageBox MB_OK|MB_ICONEXCLAMATION "$1$\r$\n$\r$\n$4" /SD IDOK
+  ${EndIf}
+  Pop $5
+  Pop $4
+  Pop $3
+  Pop $2
+FunctionEnd
+!macroend
+!insertmacro KOVRA_DRIVER_HELPER ""
+!insertmacro KOVRA_DRIVER_HELPER "un."
+!endif
+
 Section "$(ProgramsSection)" SecPrograms
   SectionIn RO
   ; An installed copy is running: end it before its files are replaced. The stored profile
@@ -223,7 +277,9 @@ Section "$(ProgramsSection)" SecPrograms
   ; The driver is the one part that needs an administrator: the helper runs elevated, after
   ; the system's own prompt, only when the user says yes. Silent installs leave it alone.
   MessageBox MB_YESNO|MB_ICONQUESTION "$(DriverAsk)" /SD IDNO IDNO no_driver
-    ExecShellWait "runas" "$INSTDIR\kxdriver.exe" "install" SW_HIDE
+    StrCpy $0 "install"
+    StrCpy $1 "$(DriverInstallFailed)"
+    Call KovraDriverHelper
   no_driver:
 !endif
 
@@ -236,7 +292,9 @@ Section "un.$(ProgramsSection)" UnSecPrograms
   Call un.KovraEndPrograms
 !if "${KOVRA_DRIVER}" == "1"
   MessageBox MB_YESNO|MB_ICONQUESTION "$(DriverRemoveAsk)" /SD IDNO IDNO keep_driver
-    ExecShellWait "runas" "$INSTDIR\kxdriver.exe" "uninstall" SW_HIDE
+    StrCpy $0 "uninstall"
+    StrCpy $1 "$(DriverRemoveFailed)"
+    Call un.KovraDriverHelper
   keep_driver:
 !endif
   !include "${KOVRA_FILES}"

@@ -1,13 +1,20 @@
-// kxdriver install|uninstall: puts the mouse's filter driver onto the supported devices that
-// are plugged in, or takes it off, with the package and "config.ini" beside this program.
-// Prints one line and ends with 0 when done (or nothing was needed), 1 when something failed,
-// 2 for a wrong command line and 3 when no supported device is present. Needs the rights of an
-// administrator to change anything.
+// kxdriver install|uninstall [--result FILE]: puts the mouse's filter driver onto the supported
+// devices that are plugged in, or takes it off, with the package and "config.ini" beside this
+// program. Prints one line and ends with 0 when done (or nothing was needed), 1 when something
+// failed, 2 for a wrong command line and 3 when no supported device is present. Needs the
+// rights of an administrator to change anything.
+//
+// With --result the exit code and the line also go to FILE (UTF-16LE without a byte-order mark,
+// one per line): a program that starts this one elevated sees neither its output nor its exit
+// code.
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "device/kxStdCmd.h"
+#include "platform/os/Files.h"
+#include "platform/os/Text.h"
 #include "platform/os/win32/Win32DriverSetup.h"
 
 namespace {
@@ -49,16 +56,27 @@ class TNoHost final : public kovra::IDeviceEventHost {
 };
 
 int Usage() {
-  std::fputs("usage: kxdriver install|uninstall\n", stderr);
+  std::fputs("usage: kxdriver install|uninstall [--result FILE]\n", stderr);
   return 2;
+}
+
+bool WriteResult(const std::string& AFile, int ACode, const std::string& ALine) {
+  const std::wstring text = std::to_wstring(ACode) + L"\r\n" + os::Widen(ALine) + L"\r\n";
+  std::vector<uint8_t> bytes;
+  for (const wchar_t c : text) {
+    bytes.push_back(static_cast<uint8_t>(c & 0xFF));
+    bytes.push_back(static_cast<uint8_t>((c >> 8) & 0xFF));
+  }
+  return os::WriteWholeFile(AFile, bytes.data(), bytes.size());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) return Usage();
+  if (argc != 2 && !(argc == 4 && std::strcmp(argv[2], "--result") == 0)) return Usage();
   const bool install = std::strcmp(argv[1], "install") == 0;
   if (!install && std::strcmp(argv[1], "uninstall") != 0) return Usage();
+  const std::string resultFile = argc == 4 ? argv[3] : "";
 
   TNoDeviceIo io;
   TNoDeviceSetup setup;
@@ -76,10 +94,13 @@ int main(int argc, char** argv) {
   }
   std::printf("%s\n", result.Message.c_str());
   std::fflush(stdout);
+  int code = 1;
   switch (result.Status) {
-    case kovra::TDriverInstallResult::TStatus::Done: return 0;
-    case kovra::TDriverInstallResult::TStatus::NoDevice: return 3;
+    case kovra::TDriverInstallResult::TStatus::Done: code = 0; break;
+    case kovra::TDriverInstallResult::TStatus::NoDevice: code = 3; break;
     case kovra::TDriverInstallResult::TStatus::Failed: break;
   }
-  return 1;
+  if (!resultFile.empty() && !WriteResult(resultFile, code, result.Message))
+    std::fprintf(stderr, "kxdriver: %s cannot be written\n", resultFile.c_str());
+  return code;
 }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <optional>
+#include <utility>
 
 #include "device/kxStdCmd.h"
 #include "platform/os/Debug.h"
@@ -21,6 +23,18 @@ bool Lists(const std::vector<std::string>& AList, const std::string& AName) {
 }
 
 std::string Code(uint32_t AError) { return "error " + std::to_string(AError); }
+
+// A package installer's exit code is often a bit field (counts of what it did, flags), read
+// best in hexadecimal.
+std::string ExitCode(uint32_t ACode) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(ACode));
+  return std::string("code ") + text;
+}
+
+bool NeedsPackage(TDriverAction AAction) {
+  return AAction != TDriverAction::None && AAction != TDriverAction::ManualRemoval;
+}
 
 // What the package installer is, where it runs and what it is told.
 struct TPackageRun {
@@ -41,25 +55,34 @@ class TInstaller {
 
   TDriverInstallResult Run() {
     TDriverInstallResult result;
-    if (auto missing = MissingPackage()) return Failed(result, "driver package not found: " + *missing);
     uint32_t error = 0;
     std::unique_ptr<os::IDeviceSet> set = S.Setup.OpenPresent(os::HidSetupClassGuid, error);
     if (!set) return Failed(result, "the list of present devices is not available (" + Code(error) + ")");
 
+    // The devices say what there is to do; only a change needs the package, and a missing one
+    // is found before any device is touched.
     const auto& devices = set->Devices();
-    for (size_t i = 0; i < devices.size(); ++i) {
+    std::vector<std::pair<size_t, TDriverAction>> plan;
+    for (size_t i = 0; i < devices.size(); ++i)
+      if (R.IsSupported && R.IsSupported(devices[i].HardwareIds)) plan.emplace_back(i, Decide(devices[i]));
+    const bool needsPackage =
+        std::any_of(plan.begin(), plan.end(), [](const auto& p) { return NeedsPackage(p.second); });
+    if (needsPackage) {
+      if (auto missing = MissingPackage()) return Failed(result, "driver package not found: " + *missing);
+    }
+
+    for (const auto& [i, action] : plan) {
       const os::TSetupDevice& device = devices[i];
-      if (!R.IsSupported || !R.IsSupported(device.HardwareIds)) continue;
       TDeviceInstallOutcome outcome;
       outcome.HardwareId = device.HardwareIds.empty() ? std::string() : device.HardwareIds.front();
-      outcome.Action = Decide(device);
+      outcome.Action = action;
       switch (outcome.Action) {
         case TDriverAction::None:
           outcome.Message = R.Install ? "already installed" : "not installed";
           break;
         case TDriverAction::PackageInstall:
         case TDriverAction::PackageUninstall:
-          RunPackage(outcome);
+          RunPackage(*set, i, outcome);
           break;
         case TDriverAction::ManualInstall:
           ManualInstall(*set, i, device, outcome);
@@ -104,8 +127,7 @@ class TInstaller {
     return R.ProgramFolder + (Is64 ? PackageFolderX64 : PackageFolderX86) + "\\" + Info.FileName;
   }
 
-  // What the route needs from beside the program, checked before any device is touched; a
-  // manual removal needs nothing of it.
+  // What the route needs from beside the program; a manual removal needs nothing of it.
   std::optional<std::string> MissingPackage() const {
     std::vector<std::string> needed;
     if (SignedRoute) {
@@ -120,7 +142,7 @@ class TInstaller {
     return std::nullopt;
   }
 
-  void RunPackage(TDeviceInstallOutcome& AOutcome) {
+  void RunPackage(os::IDeviceSet& ASet, size_t AIndex, TDeviceInstallOutcome& AOutcome) {
     const TPackageRun run = Package();
     const os::TProcessOutcome p = S.Processes.RunHidden(run.Installer, run.Parameters, run.Folder, S.InstallerTimeoutMs);
     switch (p.State) {
@@ -132,13 +154,32 @@ class TInstaller {
                            " s; it is left running");
         return;
       case os::TProcessOutcome::TState::Ended:
-        if (p.ExitCode != 0) {
-          Fail(AOutcome, "the package installer ended with code " + std::to_string(p.ExitCode));
-          return;
-        }
-        AOutcome.Message = R.Install ? "installed by the package installer" : "removed by the package installer";
+        AOutcome.ExitCode = p.ExitCode;
+        JudgePackageRun(ASet, AIndex, p.ExitCode, AOutcome);
         return;
     }
+  }
+
+  // Package installers answer success with a bit field of counts as often as with 0, so the
+  // code alone says little: the device as the run left it tells whether the driver is on it.
+  void JudgePackageRun(os::IDeviceSet& ASet, size_t AIndex, uint32_t AExitCode,
+                       TDeviceInstallOutcome& AOutcome) {
+    const std::string ended = "the package installer ended with " + ExitCode(AExitCode);
+    const std::optional<os::TSetupDevice> after = ASet.Reread(AIndex);
+    if (!after) return Fail(AOutcome, ended + ", and the device could not be read afterwards");
+    const bool listed = Lists(CurrentFilters(*after), Info.ServiceName);
+    if (!R.Install) {
+      if (listed) return Fail(AOutcome, ended + ", but the device still lists the driver among its filters");
+      AOutcome.Message = "removed by the package installer (" + ExitCode(AExitCode) + ")";
+      return;
+    }
+    if (!listed) return Fail(AOutcome, ended + ", but the device does not list the driver among its filters");
+    if (uint32_t e = S.Services.QueryService(Info.ServiceName)) {
+      if (e == os::SetupError::ServiceDoesNotExist)
+        return Fail(AOutcome, ended + ", but the driver service is not registered");
+      return Fail(AOutcome, ended + ", but the driver service could not be checked (" + Code(e) + ")");
+    }
+    AOutcome.Message = "installed by the package installer (" + ExitCode(AExitCode) + ")";
   }
 
   std::string DriverTarget() const { return S.Files.WindowsFolder() + "\\System32\\Drivers\\" + Info.FileName; }
@@ -241,8 +282,14 @@ class TInstaller {
     const auto restart = std::find_if(AResult.Devices.begin(), AResult.Devices.end(),
                                       [](const TDeviceInstallOutcome& d) { return d.RestartNeeded; });
     const size_t n = AResult.Devices.size();
-    AResult.Message = std::string(R.Install ? "driver installed" : "driver removed") + " (" + std::to_string(n) +
-                      (n == 1 ? " device" : " devices") + ")";
+    std::string detail = std::to_string(n) + (n == 1 ? " device" : " devices");
+    // What the package installer answered stays in the line, whatever it meant.
+    const auto package =
+        std::find_if(AResult.Devices.begin(), AResult.Devices.end(), [](const TDeviceInstallOutcome& d) {
+          return d.Action == TDriverAction::PackageInstall || d.Action == TDriverAction::PackageUninstall;
+        });
+    if (package != AResult.Devices.end()) detail += "; package installer " + ExitCode(package->ExitCode);
+    AResult.Message = std::string(R.Install ? "driver installed" : "driver removed") + " (" + detail + ")";
     if (restart != AResult.Devices.end()) AResult.Message += "; " + restart->HardwareId + ": " + restart->Message;
     return AResult;
   }

@@ -43,6 +43,8 @@ struct TDeviceInstallOutcome {
   bool RestartNeeded = false;
   // What went wrong, or what was done.
   std::string Message;
+  // The package installer's exit code, when it ran to its end.
+  uint32_t ExitCode = 0;
 };
 
 struct TDriverInstallResult {

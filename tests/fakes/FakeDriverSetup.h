@@ -3,8 +3,10 @@
 // whose filter lists can be written, kernel services, files, the package installer's run and
 // the kind of Windows. Every call that changes something goes into one log, in order; each
 // step can be made to fail with a system error code.
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -29,9 +31,14 @@ class FakeDriverSetup : public os::IDeviceInstallSetup,
   std::string Windows = "C:\\Windows";
   std::set<std::string> Files;     // paths that exist
   std::set<std::string> ExistingServices;
-  // Failures by step: "copy", "replace", "change", "create", "delete service", "filters", "restart".
+  // Failures by step: "copy", "replace", "change", "create", "delete service", "query service",
+  // "filters", "restart".
   std::map<std::string, uint32_t> Errors;
   os::TProcessOutcome Installer{os::TProcessOutcome::TState::Ended, 0, 0};
+  // What the package installer's run does to the system (nothing unless a test says).
+  std::function<void(FakeDriverSetup&)> InstallerEffect;
+  // Devices that can no longer be read (gone, say) when they are read again.
+  std::set<size_t> Unreadable;
 
   TEventLog Log;
   uint32_t LastTimeout = 0;
@@ -66,6 +73,10 @@ class FakeDriverSetup : public os::IDeviceInstallSetup,
     Log.push_back("delete service " + AName);
     if (uint32_t e = Error("delete service")) return e;
     return ExistingServices.erase(AName) ? 0 : os::SetupError::ServiceDoesNotExist;
+  }
+  uint32_t QueryService(const std::string& AName) override {
+    if (uint32_t e = Error("query service")) return e;
+    return ExistingServices.count(AName) ? 0 : os::SetupError::ServiceDoesNotExist;
   }
 
   // IInstallFiles
@@ -105,6 +116,7 @@ class FakeDriverSetup : public os::IDeviceInstallSetup,
                                 uint32_t ATimeoutMs) override {
     Log.push_back("run " + AFile + " '" + AParameters + "' in " + AFolder);
     LastTimeout = ATimeoutMs;
+    if (InstallerEffect && Installer.State != os::TProcessOutcome::TState::NotStarted) InstallerEffect(*this);
     return Installer;
   }
 
@@ -120,9 +132,11 @@ class FakeDriverSetup : public os::IDeviceInstallSetup,
 
   class TSet : public os::IDeviceSet {
    public:
-    explicit TSet(FakeDriverSetup& AOwner) : FOwner(AOwner) {}
+    // The list is what the devices were when it was made, as the system's is; changes go to
+    // the system (the owner's Devices) and show when a device is read again.
+    explicit TSet(FakeDriverSetup& AOwner) : FOwner(AOwner), FDevices(AOwner.Devices) {}
     ~TSet() override { FOwner.Log.push_back("close list"); }
-    const std::vector<os::TSetupDevice>& Devices() const override { return FOwner.Devices; }
+    const std::vector<os::TSetupDevice>& Devices() const override { return FDevices; }
     uint32_t WriteFilters(size_t AIndex, os::TFilterList AList, const std::vector<std::string>& AFilters) override {
       std::string text;
       for (const auto& f : AFilters) text += (text.empty() ? "" : ",") + f;
@@ -137,9 +151,14 @@ class FakeDriverSetup : public os::IDeviceInstallSetup,
       FOwner.Log.push_back("restart " + std::to_string(AIndex));
       return FOwner.Error("restart");
     }
+    std::optional<os::TSetupDevice> Reread(size_t AIndex) override {
+      if (AIndex >= FOwner.Devices.size() || FOwner.Unreadable.count(AIndex)) return std::nullopt;
+      return FOwner.Devices[AIndex];
+    }
 
    private:
     FakeDriverSetup& FOwner;
+    std::vector<os::TSetupDevice> FDevices;
   };
 };
 

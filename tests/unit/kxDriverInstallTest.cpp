@@ -2,6 +2,7 @@
 // device takes, and what each route does to the system, with every failure reported.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -35,6 +36,25 @@ class DriverInstallTest : public testing::Test {
         Fake.Files.insert(Folder + folder + file);
     }
     Fake.Contents[Folder + "DRIVERX86\\usbzqhm00001.sys"] = "new driver";
+    // The package installer does what a real one does to each supported device: our service
+    // joins (or leaves) the filter list the package names, and the service is registered (or
+    // not). It ends with a bit field of counts, as such installers do on success.
+    Fake.Installer = {os::TProcessOutcome::TState::Ended, 0, 0x00000101};
+    Fake.InstallerEffect = [this](fakes::FakeDriverSetup& F) { PackageEffect(F); };
+  }
+
+  void PackageEffect(fakes::FakeDriverSetup& F) const {
+    const bool install = F.Log.back().find("'/i ") != std::string::npos;
+    for (os::TSetupDevice& d : F.Devices) {
+      if (d.HardwareIds.empty() || d.HardwareIds.front() != Id) continue;
+      auto& list = Info.UpperFilter == 1 ? d.UpperFilters : d.LowerFilters;
+      std::erase(list, Service);
+      if (install) list.push_back(Service);
+    }
+    if (install)
+      F.ExistingServices.insert(Service);
+    else
+      F.ExistingServices.erase(Service);
   }
 
   TDriverInstallResult Run(bool AInstall) {
@@ -241,7 +261,7 @@ TEST_F(DriverInstallTest, EveryFailureReachesTheCaller) {
       {"installer did not start", true, true, {}, {}, {os::TProcessOutcome::TState::NotStarted, 740, 0}, "",
        "did not start (error 740)"},
       {"installer failed", false, true, {Service}, {}, {os::TProcessOutcome::TState::Ended, 0, 3}, "",
-       "ended with code 3"},
+       "ended with code 0x00000003, but the device still lists the driver among its filters"},
       {"no installer", true, true, {}, {}, ended, "C:\\Kovra\\DRIVERX86\\DIFxCmd.exe",
        "driver package not found: C:\\Kovra\\DRIVERX86\\DIFxCmd.exe"},
       {"no information file", false, true, {Service}, {}, ended, "C:\\Kovra\\DRIVERX86\\usbzqhm00001.inf",
@@ -256,6 +276,7 @@ TEST_F(DriverInstallTest, EveryFailureReachesTheCaller) {
       {"service not deleted", false, false, {Service}, {{"delete service", 5}}, ended, "",
        "service could not be deleted (error 5)"},
   };
+  Fake.InstallerEffect = nullptr;  // an installer that fails changes nothing
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     Fake.Log.clear();
@@ -272,6 +293,103 @@ TEST_F(DriverInstallTest, EveryFailureReachesTheCaller) {
       EXPECT_TRUE(Changes().empty()) << "a missing package touches nothing";
       Fake.Files.insert(c.RemoveFile);
     }
+  }
+}
+
+// The devices are looked at first: with nothing to do, the package is not needed, and a
+// missing one is no failure.
+TEST_F(DriverInstallTest, NothingToDoNeedsNoPackage) {
+  Fake.Files.clear();
+  Info.X32WHQL = 1;
+  const os::TSetupDevice other{{"HID\\VID_0000&PID_0001"}, {}, {}, 0};
+  struct TCase {
+    const char* Name;
+    bool Install;
+    int WHQL;
+    std::vector<os::TSetupDevice> Devices;
+    TStatus Status;
+    std::string Message;
+  } cases[] = {
+      {"installed, signed", true, 1, {Device({Service})}, TStatus::Done, "the driver is already installed"},
+      {"installed, manual", true, 0, {Device({Service})}, TStatus::Done, "the driver is already installed"},
+      {"not installed, signed removal", false, 1, {Device({"other"})}, TStatus::Done,
+       "the driver is not installed"},
+      {"no supported device", true, 1, {other}, TStatus::NoDevice, "no supported device is present"},
+      {"no device at all", false, 1, {}, TStatus::NoDevice, "no supported device is present"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Fake.Log.clear();
+    Fake.Devices = c.Devices;
+    Info.WHQL = c.WHQL;
+    const TDriverInstallResult result = Run(c.Install);
+    EXPECT_EQ(result.Status, c.Status);
+    EXPECT_EQ(result.Message, c.Message);
+    EXPECT_TRUE(Changes().empty());
+  }
+  // A change needs the package, and its absence is found before anything is touched.
+  Fake.Log.clear();
+  Fake.Devices = {Device({"other"}), Device({})};
+  Info.WHQL = 1;
+  const TDriverInstallResult result = Run(true);
+  EXPECT_EQ(result.Status, TStatus::Failed);
+  EXPECT_EQ(result.Message, "driver package not found: C:\\Kovra\\DRIVERX86\\DIFxCmd.exe");
+  EXPECT_TRUE(Changes().empty());
+}
+
+// The package installer's exit code may be a bit field of counts on success, or 0 when it did
+// nothing: the device as the run left it decides, and the code stays in the message.
+TEST_F(DriverInstallTest, APackageRunIsJudgedByTheDeviceAfterwardsAndKeepsItsCode) {
+  Info.WHQL = Info.X32WHQL = 1;
+  enum TEffect { Nothing, Whole, FilterOnly, DeviceGone };
+  struct TCase {
+    const char* Name;
+    bool Install;
+    std::vector<std::string> Lower;
+    uint32_t Code;
+    TEffect Effect;
+    TStatus Status;
+    std::string Device;   // the device's message
+    std::string Summary;  // the whole result's line, when it is not the device's
+  } cases[] = {
+      {"installed, counts in the code", true, {}, 0x00000101, Whole, TStatus::Done,
+       "installed by the package installer (code 0x00000101)",
+       "driver installed (1 device; package installer code 0x00000101)"},
+      {"installed, a code with the high bit", true, {}, 0x80010100, Whole, TStatus::Done,
+       "installed by the package installer (code 0x80010100)",
+       "driver installed (1 device; package installer code 0x80010100)"},
+      {"code 0 but nothing done", true, {}, 0, Nothing, TStatus::Failed,
+       "the package installer ended with code 0x00000000, but the device does not list the driver among its "
+       "filters",
+       ""},
+      {"listed, but no service", true, {}, 0x00000100, FilterOnly, TStatus::Failed,
+       "the package installer ended with code 0x00000100, but the driver service is not registered", ""},
+      {"device gone afterwards", true, {}, 0x00000100, DeviceGone, TStatus::Failed,
+       "the package installer ended with code 0x00000100, and the device could not be read afterwards", ""},
+      {"removed, with a code", false, {Service}, 0x00000001, Whole, TStatus::Done,
+       "removed by the package installer (code 0x00000001)",
+       "driver removed (1 device; package installer code 0x00000001)"},
+      {"still listed after removal", false, {Service}, 0, Nothing, TStatus::Failed,
+       "the package installer ended with code 0x00000000, but the device still lists the driver among its "
+       "filters",
+       ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Fake.Devices = {Device(c.Lower)};
+    Fake.ExistingServices = c.Install ? std::set<std::string>{} : std::set<std::string>{Service};
+    Fake.Unreadable.clear();
+    Fake.Installer = {os::TProcessOutcome::TState::Ended, 0, c.Code};
+    Fake.InstallerEffect = [&](fakes::FakeDriverSetup& F) {
+      if (c.Effect == Whole || c.Effect == FilterOnly) PackageEffect(F);
+      if (c.Effect == FilterOnly) F.ExistingServices.clear();
+      if (c.Effect == DeviceGone) F.Unreadable.insert(0);
+    };
+    const TDriverInstallResult result = Run(c.Install);
+    EXPECT_EQ(result.Status, c.Status) << result.Message;
+    ASSERT_EQ(result.Devices.size(), 1u);
+    EXPECT_EQ(result.Devices[0].Message, c.Device);
+    EXPECT_EQ(result.Message, c.Summary.empty() ? Id + ": " + c.Device : c.Summary);
   }
 }
 
@@ -327,6 +445,63 @@ TEST(DriverInstallCommandTest, HidInstallDriverUsesTheConfigurationBesideTheProg
   EXPECT_EQ(result.Message, "driver installed (1 device)");
   EXPECT_EQ(fake.Devices[1].UpperFilters, (std::vector<std::string>{"other", "svc"}));
   EXPECT_EQ(fake.Log[1], "copy " + folder + "DRIVERX86\\drv.sys -> C:\\Windows\\System32\\Drivers\\drv.sys.new");
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped config.ini against the HID setup class as the system lists it for the mouse:
+// each HID interface of the composite mouse is a node of its own there, driven by the HID
+// class's USB miniport and named by the interface's USB hardware IDs (with "&MI_nn"); the
+// composite parent (named without "&MI_nn") belongs to the USB class and is never listed; the
+// collections of an interface are further nodes named "HID\...". The filter goes onto the
+// interface nodes.
+TEST(DriverInstallCommandTest, TheShippedListNamesTheMousesInterfaceNodes) {
+  const auto shipped = os::ReadWholeFile(std::string(KOVRA_TEST_DATA_DIR) + "/config.ini.in");
+  ASSERT_TRUE(shipped);
+  const auto dir = std::filesystem::temp_directory_path() / "kovra-driver-shipped";
+  std::filesystem::create_directories(dir);
+  ASSERT_TRUE(os::WriteWholeFile((dir / "config.ini").string(), shipped->data(), shipped->size()));
+  const std::string folder = dir.string() + "/";
+
+  fakes::FakeDeviceIo io;
+  fakes::FakeDeviceSetup setup;
+  fakes::FakeDeviceNotifications notifications;
+  fakes::FakeDeviceEventHost host;
+  fakes::FakeDriverSetup fake;
+  fake.Files.insert(folder + "DRIVERX86\\usbzqhm00001.sys");
+  fake.Devices = {
+      {{"USB\\VID_FFF0&PID_0001&REV_0100&MI_00", "USB\\VID_FFF0&PID_0001&MI_00"}, {}, {}, 0},
+      {{"USB\\VID_FFF0&PID_0001&REV_0100&MI_01", "USB\\VID_FFF0&PID_0001&MI_01"}, {}, {}, 0},
+      {{"HID\\VID_FFF0&PID_0001&REV_0100&MI_01&Col01", "HID\\VID_FFF0&PID_0001&MI_01&Col01",
+        "HID_DEVICE_UP:FF00_U:0001", "HID_DEVICE"},
+       {},
+       {},
+       0},
+      {{"USB\\VID_FFF0&PID_0002&REV_0100", "USB\\VID_FFF0&PID_0002"}, {}, {}, 0},
+  };
+  const kovra::TDriverInstallServices driver = fake.Bundle();
+  kovra::TkxSTDCommand cmd(nullptr, kovra::TDeviceServices{io, setup, notifications, host, nullptr, &driver},
+                           folder);
+  const TDriverInstallResult result = cmd.HidInstallDriver(true);
+  EXPECT_EQ(result.Status, TStatus::Done) << result.Message;
+  EXPECT_EQ(result.Message, "driver installed (3 devices)");
+  const std::vector<std::string> ours{"usbzqhm00001"};
+  EXPECT_EQ(fake.Devices[0].LowerFilters, ours);
+  EXPECT_EQ(fake.Devices[1].LowerFilters, ours);
+  EXPECT_TRUE(fake.Devices[2].LowerFilters.empty()) << "a collection node is no interface";
+  EXPECT_EQ(fake.Devices[3].LowerFilters, ours);
+
+  // The two lists name the same devices: every supported HID collection has its interface
+  // node among the nodes that get the filter.
+  const std::vector<std::string>& usb = cmd.GetUSBDeviceList();
+  for (std::string id : cmd.GetHIDDeviceList()) {
+    id.replace(0, 3, "USB");
+    if (const size_t col = id.find("&Col"); col != std::string::npos) id.erase(col);
+    EXPECT_NE(std::find(usb.begin(), usb.end(), id), usb.end()) << id;
+  }
   std::filesystem::remove_all(dir);
 }
 

@@ -65,29 +65,36 @@ class DriverToolTest : public testing::Test {
   std::string FFolder;
 };
 
-TEST_F(DriverToolTest, WithoutAPackageItSaysWhatIsMissingAndFails) {
-  WriteConfig("[DEVICE]\nWHQL=1\nX32WHQL=1\n[usbdevicelist]\nid1=USB\\VID_FFF0&PID_0001\n");
+// No supported device is plugged in here: there is nothing to do, and no package is needed
+// to say so. The line and the code also reach a file for a caller that cannot read either.
+TEST_F(DriverToolTest, WithNothingToDoItNeedsNoPackage) {
+  WriteConfig("[DEVICE]\nWHQL=1\nX32WHQL=1\n[usbdevicelist]\nid1=USB\\VID_FFF0&PID_0001&MI_00\n");
   const std::string tool = "\"" + FFolder + "kxdriver.exe\"";
+  const std::string resultFile = FFolder + "result.txt";
+  const std::string usage = "usage: kxdriver install|uninstall [--result FILE]";
   struct TCase {
-    const char* Arguments;
+    std::string Arguments;
     DWORD ExitCode;
     std::string Output;
   } cases[] = {
-      {" install", 1, "driver package not found: " + FFolder + "DRIVERX64\\DIFxCmd.exe"},
-      {" uninstall", 1, "driver package not found: " + FFolder + "DRIVERX64\\DIFxCmd.exe"},
-      {" repair", 2, "usage: kxdriver install|uninstall"},
-      {"", 2, "usage: kxdriver install|uninstall"},
+      {" install", 3, "no supported device is present"},
+      {" uninstall", 3, "no supported device is present"},
+      {" install --result \"" + resultFile + "\"", 3, "no supported device is present"},
+      {" repair", 2, usage},
+      {" install --output x", 2, usage},
+      {"", 2, usage},
   };
   for (const TCase& c : cases) {
     const TToolRun run = RunTool(tool + c.Arguments, FFolder);
     EXPECT_EQ(run.ExitCode, c.ExitCode) << c.Arguments;
     EXPECT_EQ(run.Output, c.Output) << c.Arguments;
   }
-  // A manual removal needs no package; no supported device is plugged in here.
-  WriteConfig("[usbdevicelist]\nid1=USB\\VID_FFF0&PID_0001\n");
-  const TToolRun run = RunTool(tool + " uninstall", FFolder);
-  EXPECT_EQ(run.ExitCode, 3u);
-  EXPECT_EQ(run.Output, "no supported device is present");
+  const auto written = os::ReadWholeFile(resultFile);
+  ASSERT_TRUE(written);
+  const std::wstring expected = L"3\r\nno supported device is present\r\n";
+  ASSERT_EQ(written->size(), expected.size() * 2);
+  EXPECT_EQ(std::wstring(reinterpret_cast<const wchar_t*>(written->data()), expected.size()), expected);
+  os::RemoveFile(resultFile);
 }
 
 // The package installer's run: its exit code comes back, a missing installer is said so, and
@@ -98,7 +105,7 @@ TEST_F(DriverToolTest, AHiddenRunIsWaitedForOnlyWithinItsBound) {
   os::IProcessRunner& runner = os::Win32ProcessRunner();
   const os::TProcessOutcome ended = runner.RunHidden(FFolder + "kxdriver.exe", "install", FFolder, 60000);
   EXPECT_EQ(ended.State, TState::Ended);
-  EXPECT_EQ(ended.ExitCode, 1u);
+  EXPECT_EQ(ended.ExitCode, 3u);
 
   const os::TProcessOutcome missing = runner.RunHidden(FFolder + "DRIVERX64\\DIFxCmd.exe", "/i a.inf", FFolder, 60000);
   EXPECT_EQ(missing.State, TState::NotStarted);
@@ -141,7 +148,16 @@ TEST(Win32DriverSetupTest, KnowsItsWindowsAndListsTheHidClass) {
   uint32_t error = 0;
   auto set = os::Win32DeviceInstallSetup().OpenPresent("{745a17a0-74d3-11d0-b6fe-00a0c90f57da}", error);
   ASSERT_TRUE(set) << "error " << error;
-  for (const auto& device : set->Devices()) EXPECT_FALSE(device.HardwareIds.empty());
+  for (size_t i = 0; i < set->Devices().size(); ++i) {
+    EXPECT_FALSE(set->Devices()[i].HardwareIds.empty());
+    // Read again from the system, the same device.
+    const auto again = set->Reread(i);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->HardwareIds, set->Devices()[i].HardwareIds);
+  }
+  EXPECT_FALSE(set->Reread(set->Devices().size()));
+  EXPECT_EQ(os::Win32ServiceControl().QueryService("kovra-no-such-service"),
+            os::SetupError::ServiceDoesNotExist);
   EXPECT_FALSE(os::Win32DeviceInstallSetup().OpenPresent("not a class", error));
   EXPECT_NE(error, 0u);
 }

@@ -43,6 +43,9 @@ class IDeviceSet {
   virtual uint32_t WriteFilters(size_t AIndex, TFilterList AList, const std::vector<std::string>& AFilters) = 0;
   // Disables and enables the device again, so that its driver stack is built anew.
   virtual uint32_t Restart(size_t AIndex) = 0;
+  // Device AIndex as the system holds it now (after another program changed it); nullopt when
+  // it cannot be read.
+  virtual std::optional<TSetupDevice> Reread(size_t AIndex) = 0;
 };
 
 class IDeviceInstallSetup {
@@ -64,6 +67,8 @@ class IServiceControl {
   virtual uint32_t CreateKernelService(const std::string& AName, const std::string& ADisplayName,
                                        const std::string& AImagePath) = 0;
   virtual uint32_t DeleteService(const std::string& AName) = 0;
+  // 0 when a service of that name is registered; ServiceDoesNotExist when not.
+  virtual uint32_t QueryService(const std::string& AName) = 0;
 };
 
 // Files as the system sees them: a 32-bit program on 64-bit Windows reaches the real system

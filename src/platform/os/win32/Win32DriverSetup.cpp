@@ -111,27 +111,12 @@ uint32_t LastError() {
 class TWin32DeviceSet final : public IDeviceSet {
  public:
   TWin32DeviceSet(const TSetupApi& AApi, HANDLE ASet) : FApi(AApi), FSet(ASet) {
-    std::vector<char16_t> buffer(PropertyBufferBytes / sizeof(char16_t));
     for (DWORD index = 0;; ++index) {
       TDevInfoData info{};
       info.cbSize = sizeof info;
       if (!FApi.Enum(FSet, index, &info)) break;
-      auto read = [&](DWORD AProperty) {
-        std::fill(buffer.begin(), buffer.end(), 0);
-        DWORD type = 0, needed = 0;
-        FApi.GetProperty(FSet, &info, AProperty, &type, reinterpret_cast<BYTE*>(buffer.data()), PropertyBufferBytes,
-                         &needed);
-        return SplitMultiString(buffer.data(), buffer.size());
-      };
-      TSetupDevice device;
-      device.HardwareIds = read(SpdrpHardwareId);
-      device.LowerFilters = read(SpdrpLowerFilters);
-      device.UpperFilters = read(SpdrpUpperFilters);
-      ULONG status = 0, problem = 0;
-      if (FApi.GetDevNodeStatus && FApi.GetDevNodeStatus(&status, &problem, info.DevInst, 0) == CrSuccess)
-        device.NodeStatus = status;
       FInfos.push_back(info);
-      FDevices.push_back(std::move(device));
+      FDevices.push_back(Read(FInfos.back()));
     }
   }
   ~TWin32DeviceSet() override { FApi.Destroy(FSet); }
@@ -165,7 +150,35 @@ class TWin32DeviceSet final : public IDeviceSet {
     return Change(AIndex, DicsEnable);
   }
 
+  std::optional<TSetupDevice> Reread(size_t AIndex) override {
+    if (AIndex >= FInfos.size()) return std::nullopt;
+    TSetupDevice device = Read(FInfos[AIndex]);
+    // A node that went away has no hardware IDs left to read.
+    if (device.HardwareIds.empty()) return std::nullopt;
+    return device;
+  }
+
  private:
+  // The properties are read from the system each time, not from the list's copy.
+  TSetupDevice Read(TDevInfoData& AInfo) {
+    std::vector<char16_t> buffer(PropertyBufferBytes / sizeof(char16_t));
+    auto read = [&](DWORD AProperty) {
+      std::fill(buffer.begin(), buffer.end(), 0);
+      DWORD type = 0, needed = 0;
+      FApi.GetProperty(FSet, &AInfo, AProperty, &type, reinterpret_cast<BYTE*>(buffer.data()),
+                       PropertyBufferBytes, &needed);
+      return SplitMultiString(buffer.data(), buffer.size());
+    };
+    TSetupDevice device;
+    device.HardwareIds = read(SpdrpHardwareId);
+    device.LowerFilters = read(SpdrpLowerFilters);
+    device.UpperFilters = read(SpdrpUpperFilters);
+    ULONG status = 0, problem = 0;
+    if (FApi.GetDevNodeStatus && FApi.GetDevNodeStatus(&status, &problem, AInfo.DevInst, 0) == CrSuccess)
+      device.NodeStatus = status;
+    return device;
+  }
+
   uint32_t Change(size_t AIndex, DWORD AState) {
     TPropChangeParams params{};
     params.ClassInstallHeader.cbSize = sizeof(TClassInstallHeader);
@@ -257,6 +270,13 @@ class TWin32ServiceControl final : public IServiceControl {
     TServiceHandle service(OpenServiceW(manager.Handle, Widen(AName).c_str(), SERVICE_ALL_ACCESS));
     if (!service.Handle) return LastError();
     return ::DeleteService(service.Handle) ? 0 : LastError();
+  }
+
+  uint32_t QueryService(const std::string& AName) override {
+    TServiceHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT));
+    if (!manager.Handle) return LastError();
+    TServiceHandle service(OpenServiceW(manager.Handle, Widen(AName).c_str(), SERVICE_QUERY_STATUS));
+    return service.Handle ? 0 : LastError();
   }
 };
 
