@@ -41,9 +41,9 @@ editor_origin() {
   EY=$((y + h - 508 - border))
 }
 editor_shown() { [ "$(e2e_window TkxLanguageDesignForm visible)" = 1 ]; }
-# The editor's message popups are windows of their own.
+# The editor's message popups are windows of their own; "gone" only when the tool answered.
 popup_shown() { e2e_tool shown TvgPopupWindow | grep -q '^shown '; }
-popup_gone() { ! popup_shown; }
+popup_gone() { e2e_tool count TvgPopupWindow | grep -q '^count ' && ! popup_shown; }
 editor_click() { xdotool mousemove $((EX + $1)) $((EY + $2)) click 1; sleep 0.4; }
 
 # The configurator in Simplified Chinese on the scenario's kx.local; keeps a still shot NAME.
@@ -75,9 +75,12 @@ e2e_until 20 editor_shown || e2e_fail "the editor is not shown"
 editor_origin
 e2e_shot_still editor_open
 
-# The Simplified Chinese tab, then the translation of "Apply" (the fifth original text).
+# The Simplified Chinese tab, then the translation of "Apply" (its row: the original texts in
+# their sorted order, as the export lists them).
 editor_click "$ED_TAB_0804_X" "$ED_TAB_Y"
-editor_click "$ED_GRID_COL1_X" $((ED_GRID_ROW_Y0 + 19 * 4))
+APPLY_ROW=$(grep -E '^\[.*\]$' "$E2E_WORK/export.txt" | sed 's/^\[\(.*\)\]$/\1/' | LC_ALL=C sort | grep -nx 'Apply' | cut -d: -f1)
+[ -n "$APPLY_ROW" ] || e2e_fail "the export does not list Apply"
+editor_click "$ED_GRID_COL1_X" $((ED_GRID_ROW_Y0 + 19 * (APPLY_ROW - 1)))
 # F2 edits the cell in place; the old text is selected and typed over.
 xdotool key F2 ctrl+a
 e2e_shot_still cell_editing
@@ -94,9 +97,13 @@ editor_click "$ED_COMBO_X" $((ED_COMBO_Y + 30))
 editor_click "$ED_ADD_LANG_X" "$ED_ADD_LANG_Y"
 e2e_shot_still language_added
 editor_click "$ED_DEL_LANG_X" "$ED_DEL_LANG_Y"
-# It asks first, naming the language; its first button, Yes, has the keyboard.
+# It asks first, naming the language; its first button, Yes, has the keyboard once a click on
+# the question (beside its sign, on no button) makes it the foreground window.
 e2e_until 10 popup_shown || e2e_fail "Delete Language did not ask"
 e2e_shot_still delete_language_asks
+read -r PX PY PW PH <<<"$(e2e_tool shown TvgPopupWindow | sed -n 's/^shown //p' | head -n 1)"
+xdotool mousemove $((PX + 8)) $((PY + PH / 2)) click 1
+sleep 0.3
 xdotool key Return
 e2e_until 10 popup_gone || e2e_fail "the question stayed"
 e2e_shot_still language_deleted
