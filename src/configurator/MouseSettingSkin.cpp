@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/vg/vgBlend.h"
@@ -169,6 +170,62 @@ void BuildStyles(TvgResources& R) {
     auto* bg = Element<TvgRectangle>(s.get(), "background");
     bg->Fill = TvgBrush::None();
     bg->Stroke = TvgBrush::None();
+    R.AddStyle(std::move(s));
+  }
+  {
+    // A dark groove with a raised thumb that turns green while it is dragged.
+    auto s = StyleRoot("scrollbarstyle");
+    auto* track = Element<TvgRectangle>(s.get(), "track");
+    track->Fill = TvgBrush::Solid(0xFF15171B);
+    track->Stroke = TvgBrush::Solid(0xFF2A2E35);
+    track->XRadius = track->YRadius = 3;
+    track->SetPadding({2, 1, 2, 1});
+    auto* thumb = Element<TvgRectangle>(s.get(), "thumb", vaNone);
+    thumb->Fill = TvgBrush::Solid(0xFF434A53);
+    thumb->Stroke = TvgBrush::Solid(0xFF59616C);
+    auto* pressed = Element<TvgRectangle>(s.get(), "thumbpressed", vaNone);
+    pressed->Fill = TvgBrush::Solid(Accent);
+    pressed->Stroke = TvgBrush::Solid(AccentLight);
+    for (TvgRectangle* t : {thumb, pressed}) {
+      t->XRadius = t->YRadius = 3;
+      t->SetPadding({3, 3, 3, 3});
+    }
+    R.AddStyle(std::move(s));
+  }
+  {
+    // The message popups: a dark box like the group boxes, bright texts, the window's buttons.
+    auto s = StyleRoot("messagepopupstyle");
+    auto* bg = Element<TvgRectangle>(s.get(), "background");
+    bg->Fill = TvgBrush::LinearGradient(0xFF2A2E35, 0xFF1C1F24);
+    bg->Stroke = TvgBrush::Solid(0xFF4D545E);
+    bg->XRadius = bg->YRadius = 5;
+    bg->SetPadding({4, 4, 4, 4});  // room for the shadow
+    bg->Add<TvgShadowEffect>();
+    auto* bar = Element<TvgRectangle>(s.get(), "accent", vaNone);
+    bar->Fill = TvgBrush::Solid(Accent);
+    bar->Stroke = TvgBrush::None();
+    bar->SetBounds(9, 20, 3, 12);  // beside the caption, as on the group boxes
+    R.AddStyle(std::move(s));
+  }
+  for (auto [name, color] : {std::pair{"messagecaptionstyle", 0xFFEFF2F5u}, std::pair{"messagetextstyle", TextColor}}) {
+    auto s = StyleRoot(name);
+    TextElement(s.get(), color, vgTextAlignNear);
+    R.AddStyle(std::move(s));
+  }
+  for (const char* name : {"messagebuttonstyle", "messagedefaultbuttonstyle"}) {
+    const bool keyboard = std::string(name) == "messagedefaultbuttonstyle";
+    auto s = StyleRoot(name);
+    auto face = [&](const char* AElement, TvgColor ATop, TvgColor ABottom, TvgColor AStroke) {
+      auto* r = Element<TvgRectangle>(s.get(), AElement);
+      r->Fill = TvgBrush::LinearGradient(ATop, ABottom);
+      r->Stroke = TvgBrush::Solid(AStroke);
+      r->XRadius = r->YRadius = 4;
+      return r;
+    };
+    face("background", 0xFF3A3F47, 0xFF262A30, keyboard ? AccentLight : 0xFF4D545E);
+    face("hot", 0xFF48C524, 0xFF26880B, 0xFF6BE046)->SetVisible(false);
+    face("pressed", 0xFF1E6E0A, 0xFF2B9410, 0xFF6BE046)->SetVisible(false);
+    TextElement(s.get(), 0xFFEFF2F5);
     R.AddStyle(std::move(s));
   }
   // The kit's own controls in the colours of this skin.

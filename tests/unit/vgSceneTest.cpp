@@ -609,6 +609,82 @@ TEST_F(ScenePopupTest, MessagePopupAnswersReturnAndEscape) {
   }
 }
 
+// The box holds what it shows, whatever the length or script of its texts: the caption, the
+// wrapped text and every button stand inside the box the style draws, each text in a place at
+// least its measured size; a long text makes the box taller, not wider than a readable line.
+TEST_F(ScenePopupTest, MessagePopupHoldsItsTextsAndButtonsInsideItsBox) {
+  auto* target = Place<TvgLabel>(Root, -1, 30, 695, 15);
+  std::string longText, longChinese;
+  for (int i = 0; i < 4; ++i) {
+    longText += "At least one \"Click\" to be retained,otherwise the system will not work properly. ";
+    longChinese += "至少需要保留一个“单击”，否则系统将无法正常工作。";
+  }
+  struct Case {
+    const char* Name;
+    std::string Caption, Text;
+    std::vector<TvgMsgDlgBtn> Buttons;
+    bool Wraps;
+  } cases[] = {
+      {"short", "Warning!", "Text", {vgMbOK}, false},
+      {"long", "Restore to defaults", longText, {vgMbYes, vgMbNo}, true},
+      {"chinese", "警告！", "如果选择“是”，所有设置都将恢复为默认值！", {vgMbYes, vgMbNo}, false},
+      {"long chinese", "恢复默认值", longChinese, {vgMbOK}, true},
+      {"long caption, many buttons", "A caption far longer than the text under it, on one line", "Apply?",
+       {vgMbYes, vgMbNo, vgMbYesToAll, vgMbNoToAll, vgMbCancel}, false},
+  };
+  TvgNullCanvas measure;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    bool checked = false;
+    *Host.ModalAction = [&](TvgScene& popupScene) {
+      popupScene.Layout();
+      auto* popup = dynamic_cast<TvgMessagePopup*>(popupScene.Root());
+      ASSERT_NE(popup, nullptr);
+      checked = true;
+      EXPECT_EQ(popupScene.Width(), popup->Width()) << "the window is the popup's size";
+      auto* frame = dynamic_cast<TvgControl*>(popup->FindName("MessageFrame"));
+      ASSERT_NE(frame, nullptr);
+      auto* background = frame->FindStyleResource("background");
+      ASSERT_NE(background, nullptr);
+      const TvgRect box = background->AsVisual()->AbsoluteRect();
+      auto inside = [&](const TvgRect& r) {
+        return r.Left >= box.Left && r.Top >= box.Top && r.Right <= box.Right && r.Bottom <= box.Bottom;
+      };
+      for (const char* name : {"MessageCaption", "MessageText"}) {
+        auto* label = dynamic_cast<TvgLabel*>(popup->FindName(name));
+        ASSERT_NE(label, nullptr);
+        const TvgRect r = label->AbsoluteRect();
+        const TvgSize needed =
+            measure.MeasureText(label->Text(), label->Font(), label->WordWrap() ? r.Width() : 0, label->WordWrap());
+        EXPECT_TRUE(inside(r)) << name << " stands out of the box";
+        EXPECT_LE(needed.Width, r.Width()) << name << " is cut at the side";
+        EXPECT_LE(needed.Height, r.Height()) << name << " is cut at the bottom";
+        if (std::string(name) == "MessageText") {
+          EXPECT_EQ(needed.Height > 1.25f * 11, c.Wraps) << "wrapped onto more than one line";
+        }
+      }
+      float lastRight = box.Left;
+      for (TvgMsgDlgBtn b : c.Buttons) {
+        TvgButton* button = popup->Button(b);
+        ASSERT_NE(button, nullptr);
+        const TvgRect r = button->AbsoluteRect();
+        EXPECT_TRUE(inside(r)) << TvgMessagePopup::CaptionOf(b) << " stands out of the box";
+        EXPECT_GE(r.Left, lastRight) << TvgMessagePopup::CaptionOf(b) << " overlaps the one before";
+        EXPECT_LE(measure.MeasureText(button->Text(), button->Font(), 0, false).Width, r.Width());
+        lastRight = r.Right;
+      }
+      if (c.Wraps) {
+        EXPECT_LE(popup->Width(), 440) << "wider than a readable line";
+      }
+      uint16_t key = vgKeyEscape;
+      char32_t ch = 0;
+      popupScene.KeyDown(key, ch, 0);
+    };
+    TvgMessagePopup::Show(c.Caption, c.Text, vgMsgWarning, c.Buttons, nullptr, target, &Scene);
+    EXPECT_TRUE(checked);
+  }
+}
+
 // An open popup moves and resizes with its window and scene; placed where it would leave the
 // screen, it is kept inside the work area.
 TEST_F(ScenePopupTest, PopupStaysInTheWorkAreaAndMovesWhileOpen) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "../fakes/FakeSceneHost.h"
+#include "../fakes/RecordingCanvas.h"
 #include "platform/vg/vgScene.h"
 #include "platform/vg/vgScrollBox.h"
 #include "platform/vg/vgShapes.h"
@@ -97,6 +98,49 @@ TEST_F(ScrollBoxTest, WheelAndBarsScroll) {
   Scene.MouseUp(mbLeft, 0, barAt.X + 8, barAt.Y + 2);
   EXPECT_EQ(Box->Offset().Y, 600 - 84 - 84);
   EXPECT_GT(scrolls, 0);
+}
+
+// The bar is drawn by its style, as every control is: a skin's track and thumb colours, the
+// thumb where the value puts it (less the element's padding), the pressed thumb while dragged.
+TEST_F(ScrollBoxTest, BarsAreDrawnByTheirStyle) {
+  constexpr TvgColor track = 0xFF101214, thumb = 0xFF303438, pressed = 0xFF20A010;
+  TvgResources skin;
+  auto style = std::make_unique<TvgLayout>();
+  style->StyleName = "scrollbarstyle";
+  for (auto [name, color] : {std::pair{"track", track}, std::pair{"thumb", thumb}, std::pair{"thumbpressed", pressed}}) {
+    auto* part = style->Add<TvgRectangle>();
+    part->StyleName = name;
+    part->Fill = TvgBrush::Solid(color);
+    part->Stroke = TvgBrush::None();
+    part->SetAlign(color == track ? vaClient : vaNone);
+    if (color != track) part->SetPadding({1, 3, 1, 3});
+  }
+  skin.AddStyle(std::move(style));
+  Scene.SetStyle(&skin);
+  Box->SetOffset({0, 258});
+  Scene.Layout();
+
+  TvgScrollBar* bar = Box->VScrollBar();
+  const TvgRect barRect = bar->AbsoluteRect();
+  // What was filled over the bar: colour and place in the scene.
+  auto fills = [&] {
+    fakes::TRecordingCanvas canvas;
+    Scene.PaintRect(canvas, {0, 0, 400, 300});
+    std::vector<std::pair<TvgColor, TvgRect>> r;
+    for (auto& op : canvas.Ops)
+      if (op.Kind == "fill" && barRect.Contains(op.Rect.Center())) r.push_back({op.Color, op.Rect});
+    return r;
+  };
+  const TvgRect thumbAt = bar->ThumbRect().Offset(barRect.Left, barRect.Top);
+  const TvgRect thumbShown{thumbAt.Left + 1, thumbAt.Top + 3, thumbAt.Right - 1, thumbAt.Bottom - 3};
+  EXPECT_GT(thumbAt.Top, barRect.Top) << "halfway down, the thumb is not at the top";
+  EXPECT_EQ(fills(), (std::vector<std::pair<TvgColor, TvgRect>>{{track, barRect}, {thumb, thumbShown}}));
+
+  Scene.MouseDown(mbLeft, ssLeft, thumbAt.Center().X, thumbAt.Center().Y);
+  EXPECT_EQ(fills(), (std::vector<std::pair<TvgColor, TvgRect>>{{track, barRect}, {pressed, thumbShown}}));
+  Scene.MouseUp(mbLeft, 0, thumbAt.Center().X, thumbAt.Center().Y);
+  EXPECT_EQ(fills(), (std::vector<std::pair<TvgColor, TvgRect>>{{track, barRect}, {thumb, thumbShown}}));
+  Scene.SetStyle(nullptr);
 }
 
 struct ListBoxTest : ScrollFixture {

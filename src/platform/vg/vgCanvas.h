@@ -52,7 +52,8 @@ class TvgNullCanvas : public TvgCanvas {
                 float) override {}
 };
 
-// Lines of a text wrapped greedily at blanks to AMaxWidth, using AWidthOf to measure a piece.
+// Lines of a text wrapped greedily to AMaxWidth at blanks and around East Asian characters,
+// using AWidthOf to measure a piece.
 // Shared by the canvases so both break lines the same way. Explicit line breaks always break.
 std::vector<std::string> WrapText(const std::string& AText, float AMaxWidth, bool AWordWrap,
                                   const std::function<float(const std::string&)>& AWidthOf);

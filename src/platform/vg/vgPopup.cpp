@@ -5,6 +5,7 @@
 
 #include "platform/os/Screen.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vg/vgLang.h"
 #include "platform/vg/vgScene.h"
 
 namespace vg {
@@ -197,13 +198,77 @@ const char* TvgMessagePopup::CaptionOf(TvgMsgDlgBtn AButton) {
 }
 
 namespace {
-constexpr float kMsgWidth = 360;
-constexpr float kMsgMargin = 16;
-constexpr float kMsgCaptionHeight = 20;
+// A button of the message popup. Its style may carry a "hot" face, shown while the pointer is
+// over it, and a "pressed" one, shown while it is held down there.
+class TvgMessageButton : public TvgButton {
+  VG_CLASS(TvgMessageButton, TvgButton)
+  TvgMessageButton() = default;
+
+  void MouseEnter() override {
+    TvgButton::MouseEnter();
+    UpdateFace();
+  }
+  void MouseLeave() override {
+    TvgButton::MouseLeave();
+    UpdateFace();
+  }
+  void MouseDown(TvgMouseButton AButton, TvgShiftState AShift, float AX, float AY) override {
+    TvgButton::MouseDown(AButton, AShift, AX, AY);
+    UpdateFace();
+  }
+  void MouseUp(TvgMouseButton AButton, TvgShiftState AShift, float AX, float AY) override {
+    TvgButton::MouseUp(AButton, AShift, AX, AY);
+    UpdateFace();
+  }
+  void CancelMode() override {
+    TvgButton::CancelMode();
+    UpdateFace();
+  }
+
+ protected:
+  TvgMessageButton(const TvgMessageButton& AOther) : TvgButton(AOther) {}
+  void ApplyStyle() override {
+    TvgButton::ApplyStyle();
+    FHot = dynamic_cast<TvgVisualObject*>(FindStyleResource("hot"));
+    FPressed = dynamic_cast<TvgVisualObject*>(FindStyleResource("pressed"));
+    UpdateFace();
+  }
+  void FreeStyle() override {
+    FHot = FPressed = nullptr;
+    TvgButton::FreeStyle();
+  }
+
+ private:
+  void UpdateFace() {
+    const bool down = IsPressing() && IsMouseOver();
+    if (FPressed) FPressed->SetVisible(down);
+    if (FHot) FHot->SetVisible(IsMouseOver() && !(down && FPressed));
+  }
+  TvgVisualObject* FHot = nullptr;
+  TvgVisualObject* FPressed = nullptr;
+};
+
+// Room around the content inside the box, and between its rows and columns.
+constexpr float kMsgSpacing = 12;
+constexpr float kMsgGap = 8;
+constexpr float kMsgMinCaptionHeight = 20;
 constexpr float kMsgIconSize = 32;
-constexpr float kMsgButtonWidth = 80;
+constexpr float kMsgMinButtonWidth = 80;
 constexpr float kMsgButtonHeight = 24;
+constexpr float kMsgButtonTextSpace = 12;
+// A text longer than a line of this width wraps; the box is never narrower than the minimum.
+constexpr float kMsgMaxTextWidth = 340;
+constexpr float kMsgMinContentWidth = 220;
 }  // namespace
+
+TvgObject* TvgMessagePopup::StyleTemplate(const std::string& AName) const {
+  // As the popup's scene will find it: the style given, else the parent scene's, else the kit's.
+  TvgResources* own = FStyle;
+  if (!own)
+    if (TvgScene* scene = Parent() ? Parent()->Scene() : nullptr) own = scene->Style();
+  TvgObject* style = own ? own->FindStyle(AName) : nullptr;
+  return style ? style : TvgResources::Default().FindStyle(AName);
+}
 
 void TvgMessagePopup::Build(const std::string& ACaption, const std::string& AText, TvgMsgDlgType AType,
                             const std::vector<TvgMsgDlgBtn>& AButtons, TvgResources* AStyle) {
@@ -212,67 +277,115 @@ void TvgMessagePopup::Build(const std::string& ACaption, const std::string& ATex
   FButtons.clear();
   StaysOpen = true;
 
+  // The box the style draws may sit inside the popup (room for its shadow): the content keeps
+  // to the box, whatever the style.
+  TvgBounds inset{};
+  if (TvgObject* style = StyleTemplate("messagepopupstyle"))
+    if (auto* box = dynamic_cast<TvgVisualObject*>(style->FindStyleName("background"))) inset = box->Padding();
+
   auto* frame = Add<TvgControl>();
   frame->Name = "MessageFrame";
   frame->SetResource("messagepopupstyle");
   frame->SetAlign(vaClient);
   frame->HitTest = true;  // clicks on the box stay in the box
   frame->CanFocus = false;
-  frame->SetMargins({kMsgMargin, 12, kMsgMargin, 12});
 
-  auto* caption = frame->Add<TvgLabel>();
+  auto* content = frame->Add<TvgLayout>();
+  content->Name = "MessageContent";
+  content->HitTest = false;
+  content->SetAlign(vaClient);
+  content->SetPadding({inset.Left + kMsgSpacing, inset.Top + kMsgSpacing, inset.Right + kMsgSpacing,
+                       inset.Bottom + kMsgSpacing});
+
+  auto* caption = content->Add<TvgLabel>();
   caption->Name = "MessageCaption";
+  caption->SetResource("messagecaptionstyle");
   caption->SetAutoTranslate(false);
   caption->SetText(ACaption);
   TvgFont bold;
   bold.Style = vgFontBold;
   caption->SetFont(bold);
-  caption->SetHeight(kMsgCaptionHeight);
   caption->SetAlign(vaTop);
 
-  auto* buttons = frame->Add<TvgLayout>();
+  auto* buttons = content->Add<TvgLayout>();
   buttons->Name = "MessageButtons";
   buttons->HitTest = false;
-  buttons->SetHeight(kMsgButtonHeight);
   buttons->SetAlign(vaBottom);
-  // Right-aligned siblings line up from the right by their place: give them rising places so
-  // they read left to right in the order given.
-  for (size_t i = 0; i < AButtons.size(); ++i) {
-    auto* b = buttons->Add<TvgButton>();
-    b->SetBounds(static_cast<float>(i) * (kMsgButtonWidth + 8), 0, kMsgButtonWidth, kMsgButtonHeight);
-    b->SetText(CaptionOf(AButtons[i]));
-    b->ModalResult = ModalResultOf(AButtons[i]);
-    b->SetPadding({8, 0, 0, 0});
-    b->SetAlign(vaRight);
-    FButtons.push_back({AButtons[i], b});
-  }
+  buttons->SetPadding({0, kMsgGap, 0, 0});
 
-  auto* body = frame->Add<TvgLayout>();
+  auto* body = content->Add<TvgLayout>();
+  body->Name = "MessageBody";
   body->HitTest = false;
   body->SetAlign(vaClient);
-  body->SetPadding({0, 8, 0, 8});
-  if (AType != vgMsgCustom) {
+  body->SetPadding({0, kMsgGap, 0, 0});
+  const bool withIcon = AType != vgMsgCustom;
+  if (withIcon) {
     auto* icon = body->Add<TvgMessageIcon>();
     icon->Kind = AType;
     icon->SetSize(kMsgIconSize, kMsgIconSize);
-    icon->SetPadding({0, 0, 8, 0});
+    icon->SetPadding({0, 0, kMsgGap, 0});
     icon->SetAlign(vaLeft);
   }
   auto* text = body->Add<TvgLabel>();
   text->Name = "MessageText";
+  text->SetResource("messagetextstyle");
   text->SetAutoTranslate(false);
   text->SetWordWrap(true);
   text->SetVertTextAlign(vgTextAlignNear);
   text->SetText(AText);
   text->SetAlign(vaClient);
 
-  // Tall enough for the wrapped text.
+  // Measured as they will be drawn: the caption on one line, each button's caption (in the
+  // active language) with room on both sides, the text wrapped to the width left beside the
+  // icon. The box takes the widest of them, so nothing stands out of it or is cut.
   TvgScene* scene = Parent() ? Parent()->Scene() : nullptr;
-  float textWidth = kMsgWidth - 2 * kMsgMargin - (AType != vgMsgCustom ? kMsgIconSize + 8 : 0);
-  float textHeight = 0;
-  if (scene) textHeight = scene->MeasureCanvas().MeasureText(AText, text->Font(), textWidth, true).Height;
-  float bodyHeight = std::max(kMsgIconSize, std::ceil(textHeight));
-  SetSize(kMsgWidth, 12 + kMsgCaptionHeight + 8 + bodyHeight + 8 + kMsgButtonHeight + 12);
+  TvgNullCanvas fallback;
+  TvgCanvas& measure = scene ? scene->MeasureCanvas() : fallback;
+  const TvgSize captionSize = measure.MeasureText(ACaption, caption->Font(), 0, false);
+  float buttonsWidth = 0;
+  std::vector<float> buttonWidths;
+  for (TvgMsgDlgBtn b : AButtons) {
+    const float w = std::max(
+        kMsgMinButtonWidth,
+        std::ceil(measure.MeasureText(Translate(CaptionOf(b)), TvgFont{}, 0, false).Width + 2 * kMsgButtonTextSpace));
+    buttonWidths.push_back(w);
+    buttonsWidth += (buttonsWidth > 0 ? kMsgGap : 0) + w;
+  }
+  const float iconWidth = withIcon ? kMsgIconSize + kMsgGap : 0;
+  const float naturalText = measure.MeasureText(AText, text->Font(), 0, false).Width;
+  float contentWidth = std::ceil(std::max({kMsgMinContentWidth, captionSize.Width, buttonsWidth,
+                                           iconWidth + std::min(naturalText, kMsgMaxTextWidth)}));
+  float textWidth = contentWidth - iconWidth;
+  const TvgSize wrapped = measure.MeasureText(AText, text->Font(), textWidth, true);
+  if (wrapped.Width > textWidth) {
+    // A word longer than the line: the box widens rather than cut it.
+    contentWidth = std::ceil(iconWidth + wrapped.Width);
+    textWidth = contentWidth - iconWidth;
+  }
+  const float captionHeight = std::max(kMsgMinCaptionHeight, std::ceil(captionSize.Height));
+  caption->SetHeight(captionHeight);
+  float buttonHeight = kMsgButtonHeight;
+  for (TvgMsgDlgBtn b : AButtons)
+    buttonHeight = std::max(buttonHeight, std::ceil(measure.MeasureText(Translate(CaptionOf(b)), TvgFont{}, 0, false).Height) + 8);
+  buttons->SetHeight(buttonHeight);
+  // Right-aligned siblings line up from the right by their place: give them rising places so
+  // they read left to right in the order given. The first one has the keyboard and shows it.
+  float x = 0;
+  for (size_t i = 0; i < AButtons.size(); ++i) {
+    auto* b = buttons->Add<TvgMessageButton>();
+    b->SetResource(i == 0 ? "messagedefaultbuttonstyle" : "messagebuttonstyle");
+    b->SetBounds(x, 0, buttonWidths[i], buttonHeight);
+    x += buttonWidths[i] + kMsgGap;
+    b->SetText(CaptionOf(AButtons[i]));
+    b->ModalResult = ModalResultOf(AButtons[i]);
+    b->SetPadding({i == 0 ? 0 : kMsgGap, 0, 0, 0});
+    b->SetAlign(vaRight);
+    FButtons.push_back({AButtons[i], b});
+  }
+
+  const float bodyHeight = std::max(kMsgIconSize, std::ceil(wrapped.Height));
+  SetSize(inset.Left + inset.Right + 2 * kMsgSpacing + contentWidth,
+          inset.Top + inset.Bottom + 2 * kMsgSpacing + captionHeight + kMsgGap + bodyHeight + kMsgGap + buttonHeight);
 }
 
 void TvgMessagePopup::Opened() {

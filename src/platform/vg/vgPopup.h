@@ -91,6 +91,12 @@ enum TvgMsgDlgBtn { vgMbYes, vgMbNo, vgMbOK, vgMbCancel, vgMbAbort, vgMbRetry, v
 
 // The modal message box of the skinned windows: caption, icon, text and a row of buttons
 // in a popup placed below a target object; the given scene takes no input while it is open.
+// The box is as wide as its widest part (caption, button row, text up to a wrapping width)
+// and as tall as its wrapped text. Its look comes from named styles a skin may give:
+// "messagepopupstyle" (the box: its "background" element, whose padding leaves room for a
+// shadow), "messagecaptionstyle", "messagetextstyle", "messagedefaultbuttonstyle" (the first
+// button, which has the keyboard) and "messagebuttonstyle"; the kit's own set reads well
+// together, so a skin that gives the box gives the rest too.
 class TvgMessagePopup : public TvgPopup {
   VG_CLASS(TvgMessagePopup, TvgPopup)
   TvgMessagePopup() = default;
@@ -115,6 +121,8 @@ class TvgMessagePopup : public TvgPopup {
   void Opened() override;
 
  private:
+  // A style of the set, where the popup's scene will find it.
+  TvgObject* StyleTemplate(const std::string& AName) const;
   std::vector<std::pair<TvgMsgDlgBtn, TvgButton*>> FButtons;
 };
 

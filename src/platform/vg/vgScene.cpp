@@ -158,6 +158,20 @@ void BuildDefaultStyles(TvgResources& R) {
     R.AddStyle(std::move(s));
   }
   {
+    auto s = StyleRoot("scrollbarstyle");
+    auto* track = Element<TvgRectangle>(s.get(), "track");
+    track->Fill = TvgBrush::Solid(0xFFF0F0F0);
+    track->Stroke = TvgBrush::None();
+    for (auto [name, color] : {std::pair{"thumb", 0xFFC2C2C2u}, std::pair{"thumbpressed", 0xFF909090u}}) {
+      auto* thumb = Element<TvgRectangle>(s.get(), name, vaNone);
+      thumb->Fill = TvgBrush::Solid(color);
+      thumb->Stroke = TvgBrush::None();
+      thumb->XRadius = thumb->YRadius = 3;
+      thumb->SetPadding({2, 2, 2, 2});
+    }
+    R.AddStyle(std::move(s));
+  }
+  {
     auto s = StyleRoot("groupboxstyle");
     auto* frame = Element<TvgRectangle>(s.get(), "frame");
     frame->Fill = TvgBrush::None();
@@ -177,6 +191,33 @@ void BuildDefaultStyles(TvgResources& R) {
     bg->XRadius = bg->YRadius = 4;
     bg->SetPadding({4, 4, 4, 4});
     bg->Add<TvgShadowEffect>();
+    R.AddStyle(std::move(s));
+  }
+  // What stands on the message box: dark texts and the kit's buttons, the first one outlined.
+  for (const char* name : {"messagecaptionstyle", "messagetextstyle"}) {
+    auto s = StyleRoot(name);
+    auto* text = Element<TvgText>(s.get(), "text");
+    text->Fill = TvgBrush::Solid(0xFF1E1E1E);
+    text->HorzTextAlign = vgTextAlignNear;
+    R.AddStyle(std::move(s));
+  }
+  for (const char* name : {"messagebuttonstyle", "messagedefaultbuttonstyle"}) {
+    auto s = StyleRoot(name);
+    auto* bg = Element<TvgRectangle>(s.get(), "background");
+    bg->Fill = TvgBrush::LinearGradient(0xFFFDFDFD, 0xFFD8D8D8);
+    bg->Stroke = TvgBrush::Solid(std::string(name) == "messagedefaultbuttonstyle" ? 0xFF2F7FD8 : 0xFF8A8A8A);
+    bg->XRadius = bg->YRadius = 3;
+    auto* hot = Element<TvgRectangle>(s.get(), "hot");
+    hot->Fill = TvgBrush::LinearGradient(0xFFEAF4FD, 0xFFC4E0F8);
+    hot->Stroke = TvgBrush::Solid(0xFF2F7FD8);
+    hot->XRadius = hot->YRadius = 3;
+    hot->SetVisible(false);
+    auto* pressed = Element<TvgRectangle>(s.get(), "pressed");
+    pressed->Fill = TvgBrush::LinearGradient(0xFFB8D6F2, 0xFFDCEBF8);
+    pressed->Stroke = TvgBrush::Solid(0xFF2F7FD8);
+    pressed->XRadius = pressed->YRadius = 3;
+    pressed->SetVisible(false);
+    Element<TvgText>(s.get(), "text")->Fill = TvgBrush::Solid(0xFF1E1E1E);
     R.AddStyle(std::move(s));
   }
 }

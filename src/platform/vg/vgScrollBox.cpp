@@ -17,10 +17,19 @@ constexpr float kMinThumb = 12;
 // ---------------------------------------------------------------------------------------------
 // TvgScrollBar
 
+TvgScrollBar::TvgScrollBar(const TvgScrollBar& AOther)
+    : TvgControl(AOther),
+      Orientation(AOther.Orientation),
+      OnChange(AOther.OnChange),
+      FMax(AOther.FMax),
+      FPageSize(AOther.FPageSize),
+      FValue(AOther.FValue) {}
+
 void TvgScrollBar::SetRange(float AMax, float APageSize) {
   FMax = std::max(AMax, 0.0f);
   FPageSize = std::clamp(APageSize, 0.0f, FMax);
   SetValue(FValue);
+  PlaceThumb();
   Repaint();
 }
 
@@ -28,8 +37,48 @@ void TvgScrollBar::SetValue(float AValue) {
   AValue = std::clamp(AValue, 0.0f, std::max(FMax - FPageSize, 0.0f));
   if (AValue == FValue) return;
   FValue = AValue;
+  PlaceThumb();
   Repaint();
   if (OnChange) OnChange(this);
+}
+
+void TvgScrollBar::ApplyStyle() {
+  TvgControl::ApplyStyle();
+  FThumb = dynamic_cast<TvgVisualObject*>(FindStyleResource("thumb"));
+  FThumbPressed = dynamic_cast<TvgVisualObject*>(FindStyleResource("thumbpressed"));
+  PlaceThumb();
+}
+
+void TvgScrollBar::FreeStyle() {
+  FThumb = FThumbPressed = nullptr;
+  TvgControl::FreeStyle();
+}
+
+void TvgScrollBar::Realign() {
+  TvgControl::Realign();
+  PlaceThumb();
+}
+
+void TvgScrollBar::PlaceThumb() {
+  // The style's root covers the bar, so its coordinates are the bar's.
+  const TvgRect thumb = ThumbRect();
+  for (TvgVisualObject* part : {FThumb, FThumbPressed}) {
+    if (!part) continue;
+    const TvgBounds& p = part->Padding();
+    part->SetBounds(thumb.Left + p.Left, thumb.Top + p.Top, std::max(thumb.Width() - p.Left - p.Right, 0.0f),
+                    std::max(thumb.Height() - p.Top - p.Bottom, 0.0f));
+  }
+  if (FThumbPressed) {
+    FThumbPressed->SetVisible(FDragging);
+    if (FThumb) FThumb->SetVisible(!FDragging);
+  }
+}
+
+void TvgScrollBar::SetDragging(bool ADragging) {
+  if (FDragging == ADragging) return;
+  FDragging = ADragging;
+  PlaceThumb();
+  Repaint();
 }
 
 TvgRect TvgScrollBar::ThumbRect() const {
@@ -40,12 +89,6 @@ TvgRect TvgScrollBar::ThumbRect() const {
   return Orientation == vgVertical ? TvgRect{0, start, Width(), start + length} : TvgRect{start, 0, start + length, Height()};
 }
 
-void TvgScrollBar::Paint(TvgCanvas& ACanvas, const TvgRect& ARect, float AOpacity) {
-  ACanvas.FillRect(ARect, 0, 0, TvgBrush::Solid(0xFFF0F0F0), AOpacity);
-  const TvgRect t = ThumbRect().Offset(ARect.Left, ARect.Top).Inflate(-2);
-  ACanvas.FillRect(t, 3, 3, TvgBrush::Solid(FDragging ? 0xFF909090 : 0xFFC2C2C2), AOpacity);
-}
-
 void TvgScrollBar::MouseDown(TvgMouseButton AButton, TvgShiftState AShift, float AX, float AY) {
   TvgControl::MouseDown(AButton, AShift, AX, AY);
   if (AButton != mbLeft) return;
@@ -54,10 +97,9 @@ void TvgScrollBar::MouseDown(TvgMouseButton AButton, TvgShiftState AShift, float
   const float thumbStart = Orientation == vgVertical ? thumb.Top : thumb.Left;
   const float thumbEnd = Orientation == vgVertical ? thumb.Bottom : thumb.Right;
   if (at >= thumbStart && at < thumbEnd) {
-    FDragging = true;
     FDragStart = at;
     FDragValue = FValue;
-    Repaint();
+    SetDragging(true);
   } else {
     // A press on the track pages toward it.
     SetValue(at < thumbStart ? FValue - FPageSize : FValue + FPageSize);
@@ -76,15 +118,12 @@ void TvgScrollBar::MouseMove(TvgShiftState AShift, float AX, float AY) {
 }
 
 void TvgScrollBar::MouseUp(TvgMouseButton AButton, TvgShiftState AShift, float AX, float AY) {
-  if (AButton == mbLeft && FDragging) {
-    FDragging = false;
-    Repaint();
-  }
+  if (AButton == mbLeft) SetDragging(false);
   TvgControl::MouseUp(AButton, AShift, AX, AY);
 }
 
 void TvgScrollBar::CancelMode() {
-  FDragging = false;
+  SetDragging(false);
   TvgControl::CancelMode();
 }
 

@@ -11,6 +11,9 @@ namespace vg {
 enum TvgOrientation { vgHorizontal, vgVertical };
 
 // A track with a thumb: the thumb drags the value, a press on the track pages toward it.
+// Both are drawn by the style: its "track" covers the bar, its "thumb" is moved to the
+// thumb's place (less the element's padding), and a "thumbpressed", when the style has one,
+// shows there instead while the thumb is dragged.
 class TvgScrollBar : public TvgControl {
   VG_CLASS(TvgScrollBar, TvgControl)
   TvgScrollBar() { CanFocus = false; }
@@ -27,17 +30,25 @@ class TvgScrollBar : public TvgControl {
   // The thumb, in local coordinates.
   TvgRect ThumbRect() const;
 
-  void Paint(TvgCanvas& ACanvas, const TvgRect& ARect, float AOpacity) override;
+  void Realign() override;
   void MouseDown(TvgMouseButton AButton, TvgShiftState AShift, float AX, float AY) override;
   void MouseMove(TvgShiftState AShift, float AX, float AY) override;
   void MouseUp(TvgMouseButton AButton, TvgShiftState AShift, float AX, float AY) override;
   void CancelMode() override;
 
  protected:
+  TvgScrollBar(const TvgScrollBar& AOther);
   std::string DefaultStyleName() const override { return "scrollbarstyle"; }
+  void ApplyStyle() override;
+  void FreeStyle() override;
 
  private:
   float TrackLength() const { return Orientation == vgVertical ? Height() : Width(); }
+  // Puts the style's thumb where the thumb is now and shows the pressed one while dragging.
+  void PlaceThumb();
+  void SetDragging(bool ADragging);
+  TvgVisualObject* FThumb = nullptr;
+  TvgVisualObject* FThumbPressed = nullptr;
   float FMax = 0;
   float FPageSize = 0;
   float FValue = 0;
