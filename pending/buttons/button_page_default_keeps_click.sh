@@ -4,11 +4,7 @@
 # stays "Click"; Wheel Up then takes "Copy" without a warning. Apply stores exactly that.
 source "$(dirname "$0")/../lib.sh" "$@"
 source "$(dirname "$0")/../button_page.sh"
-e2e_require_env
-e2e_install
-[ -f "$E2E_APP/KovraConfigEx.exe" ] || e2e_skip "KovraConfigEx.exe not built"
-e2e_tool clear >/dev/null
-e2e_start_monitor
+e2e_begin_config
 page_start
 
 page_select_row 4 # "Backward"
