@@ -279,6 +279,7 @@ void TkxMenuBox::ForgetPointer() {
   const bool had = FMoveOverItem || FMouseDownItem;
   FMoveOverItem = nullptr;
   FMouseDownItem = nullptr;
+  FIgnoringPress = false;
   if (had) UpdateSelection();
 }
 
@@ -504,6 +505,11 @@ void TkxMenuBox::FreeStyle() {
 void TkxMenuBox::MouseDown(TvgMouseButton AButton, TvgShiftState AShift, float AX, float AY) {
   TvgScrollBox::MouseDown(AButton, AShift, AX, AY);
   if (AButton != mbLeft) return;
+  // The second press of a double-click whose first click opened the menu lands on whatever row
+  // came up under the pointer: the user has not seen the menu yet. It and its release choose
+  // nothing.
+  FIgnoringPress = (AShift & ssDouble) != 0;
+  if (FIgnoringPress) return;
   TkxMenuBoxItem* row = ItemByPoint(AX, AY);
   FMouseDownItem = row;
   UpdateSelection();
@@ -527,6 +533,7 @@ void TkxMenuBox::MouseLeave() {
 
 void TkxMenuBox::CancelMode() {
   TvgScrollBox::CancelMode();
+  FIgnoringPress = false;
   if (!FMouseDownItem) return;
   FMouseDownItem = nullptr;
   UpdateSelection();
@@ -535,6 +542,10 @@ void TkxMenuBox::CancelMode() {
 void TkxMenuBox::MouseUp(TvgMouseButton AButton, TvgShiftState AShift, float AX, float AY) {
   TvgScrollBox::MouseUp(AButton, AShift, AX, AY);
   if (AButton != mbLeft) return;
+  if (FIgnoringPress) {
+    FIgnoringPress = false;
+    return;
+  }
   TkxMenuBoxItem* pressed = FMouseDownItem;
   FMouseDownItem = nullptr;
   FMoveOverItem = nullptr;

@@ -64,7 +64,7 @@ bool InTree(const TkxMenuItemsEx& ARoot, const TkxMenuItemsEx* ACollection) {
 
 class TkxMenuPopup : public TvgPopup {
   VG_CLASS(TkxMenuPopup, TvgPopup)
-  explicit TkxMenuPopup(TkxMenuItemsEx* AItems) : FItems(AItems) {}
+  explicit TkxMenuPopup(TkxMenuItemsEx* AItems) : FItems(AItems) { TakesKeys = true; }
   ~TkxMenuPopup() override {
     if (FItems) FItems->PopupDestroyed();
   }
@@ -78,23 +78,17 @@ class TkxMenuPopup : public TvgPopup {
       TvgPopup::KeyDown(AKey, AKeyChar, AShift);
       return;
     }
-    // Escape closes this level only; the level below takes the keyboard back.
+    // Escape closes this level only; the keys go on to the level below, the newest open then.
     AKey = 0;
-    TkxMenuItemsEx* items = FItems;
-    items->ClosePopups();
-    if (TkxMenuItemEx* parent = items->ParentItem())
-      if (TvgPopup* below = parent->Collection().Popup(); below && below->IsOpen() && below->PopupScene())
-        if (TvgSceneHost* host = below->PopupScene()->Host()) host->TakeFocus();
+    FItems->ClosePopups();
   }
 
  protected:
   TkxMenuPopup(const TkxMenuPopup& AOther) : TvgPopup(AOther) {}
   void Opened() override {
-    // The open menu answers the keys: its window takes the keyboard and its box the typed
-    // characters, which only a focused object is given.
-    if (!PopupScene()) return;
-    if (FItems && FItems->MenuBox()) PopupScene()->SetFocused(FItems->MenuBox());
-    if (TvgSceneHost* host = PopupScene()->Host()) host->TakeFocus();
+    // The open menu answers the keys the window it was opened over passes on (TakesKeys); its
+    // box takes the typed characters, which only a focused object is given.
+    if (PopupScene() && FItems && FItems->MenuBox()) PopupScene()->SetFocused(FItems->MenuBox());
   }
 
  private:
@@ -117,10 +111,10 @@ class TkxMenuClickPoster : public vcl::IWindowSink {
   ~TkxMenuClickPoster() override {
     if (FHandle) vcl::WidgetSet().DestroyWnd(FHandle);
   }
-  bool Post() { return FHandle && vcl::WidgetSet().Post(FHandle, kClickMessage, 0, 0); }
+  bool Post(uint32_t ASerial) { return FHandle && vcl::WidgetSet().Post(FHandle, kClickMessage, ASerial, 0); }
   void WindowMessage(vcl::TMessage& AMessage) override {
     if (AMessage.Msg == kClickMessage) {
-      FMenu.RunQueuedClick();
+      FMenu.RunQueuedClick(static_cast<uint32_t>(AMessage.WParam));
       return;
     }
     if (FHandle) vcl::WidgetSet().DefaultHandler(FHandle, AMessage);
@@ -412,23 +406,11 @@ void TkxMenuItemsEx::ResetItemIndexes(const TkxMenuItemsEx* AKeep) {
 }
 
 void TkxMenuItemsEx::RowHovered(int AIndex) {
-  bool closed = false;
   for (const auto& item : *this)
-    if (item->HasSubItems() && item->SubItems().IsOpen()) {
-      item->SubItems().ClosePopups();
-      closed = true;
-    } else if (item->HasSubItems()) {
-      item->SubItems().ClosePopups();
-    }
+    if (item->HasSubItems()) item->SubItems().ClosePopups();
   TkxMenuItemEx* item = Items(AIndex);
   TkxMenuBoxItem* row = Row(AIndex);
-  if (item && row && row->IsExtender() && item->HasSubItems()) {
-    item->SubItems().ShowPopup(row, vgPlacementRight);
-    return;
-  }
-  // A sub-menu had the keyboard: it comes back to this level.
-  if (closed && FkxPopup && FkxPopup->PopupScene())
-    if (TvgSceneHost* host = FkxPopup->PopupScene()->Host()) host->TakeFocus();
+  if (item && row && row->IsExtender() && item->HasSubItems()) item->SubItems().ShowPopup(row, vgPlacementRight);
 }
 
 void TkxMenuItemsEx::RowClicked(int AIndex, bool ASameRow) {
@@ -535,12 +517,24 @@ void TkxMenuEx::QueueClick(TkxMenuItemsEx& ACollection, int AIndex) {
   FClickItemID = item->ItemID();
   if (FClickPending) return;  // the message on its way reports the latest click
   if (!FPoster) FPoster = std::make_unique<TkxMenuClickPoster>(*this);
-  FClickPending = FPoster->Post();
+  ++FClickSerial;
+  FClickPending = FPoster->Post(FClickSerial);
   // Without a queue the report cannot wait; it goes now rather than never.
-  if (!FClickPending) RunQueuedClick();
+  if (!FClickPending) RunQueuedClick(FClickSerial);
 }
 
-void TkxMenuEx::RunQueuedClick() {
+void TkxMenuEx::CarryOutPendingClick() {
+  if (FClickPending) RunQueuedClick(FClickSerial);
+}
+
+void TkxMenuEx::DropPendingClick() {
+  FClickPending = false;
+  FClickCollection = nullptr;
+}
+
+void TkxMenuEx::RunQueuedClick(uint32_t ASerial) {
+  // A message for a click that was carried out or dropped meanwhile brings nothing.
+  if (ASerial != FClickSerial) return;
   FClickPending = false;
   TkxMenuItemsEx* collection = FClickCollection;
   FClickCollection = nullptr;

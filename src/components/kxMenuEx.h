@@ -244,6 +244,11 @@ class TkxMenuEx : public vcl::TComponent {
   // A click waits for the message loop (so the popup's own input handling is over before any
   // handler runs): true while one is waiting.
   bool ClickPending() const { return FClickPending; }
+  // What must not overtake a choice the user made before it (Apply) carries it out first, from
+  // its own handler; what makes it moot (Discard, closing) drops it. Either way the message
+  // still on its way finds nothing to do. Nothing happens when no click is waiting.
+  void CarryOutPendingClick();
+  void DropPendingClick();
 
   // The process-wide selected-ID mark, shared by all menus; 0 after any menu is created.
   static int64_t SelectedIDMark();
@@ -252,7 +257,8 @@ class TkxMenuEx : public vcl::TComponent {
  private:
   friend class TkxMenuItemsEx;
   void QueueClick(TkxMenuItemsEx& ACollection, int AIndex);
-  void RunQueuedClick();
+  // ASerial: the click the message was posted for.
+  void RunQueuedClick(uint32_t ASerial);
   vg::TvgObject* FPopupParent = nullptr;
   std::unique_ptr<TkxMenuItemsEx> FItems;
   TMenuParams FParams;
@@ -260,6 +266,7 @@ class TkxMenuEx : public vcl::TComponent {
   // A hidden window of the menu's own that the click is posted to.
   std::unique_ptr<class TkxMenuClickPoster> FPoster;
   bool FClickPending = false;
+  uint32_t FClickSerial = 0;
   TkxMenuItemsEx* FClickCollection = nullptr;
   uint32_t FClickItemID = 0;
   int FClickIndex = -1;
@@ -402,6 +409,8 @@ class TkxMenuBox : public vg::TvgScrollBox {
   std::vector<vg::TvgVisualObject*> FNormalShows;
   TkxMenuBoxItem* FMoveOverItem = nullptr;
   TkxMenuBoxItem* FMouseDownItem = nullptr;
+  // The left button went down as the second press of a double-click: its release is ignored.
+  bool FIgnoringPress = false;
   int FItemIndex = -1;
   TkxMenuItemsEx* FkxMenuItemsEx = nullptr;
 };

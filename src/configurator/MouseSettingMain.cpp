@@ -336,7 +336,9 @@ void TKovraMouseSetting::FormCreate(vcl::TComponent*) {
 
 void TKovraMouseSetting::FormClose(vcl::TComponent*, vcl::TCloseAction&) {
   // Nothing is saved. What reached the system at once goes back to the stored profile's, except
-  // the double-click time, which the next start sets again.
+  // the double-click time, which the next start sets again; a menu choice still on its way goes
+  // with the window.
+  kxMenuEx1->DropPendingClick();
   PutBackStoredPointerStyle();
   FreeCursorImages();
 }
@@ -363,6 +365,8 @@ void TKovraMouseSetting::RestoreAllDefaults() {
 }
 
 void TKovraMouseSetting::ApplySettings() {
+  // A menu choice made before Apply may still be on its way: it comes first.
+  kxMenuEx1->CarryOutPendingClick();
   if (!ProfileModified) return;
   if (!FButtons->StoreAndTell()) {
     // The edits stay pending and the monitor keeps what it has; the user may try again.

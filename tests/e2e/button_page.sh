@@ -59,16 +59,17 @@ page_hover_item() {
   xdotool mousemove $((MX + 40)) $((MY + PAGE_MENU_ROW * $1 + PAGE_MENU_ROW / 2))
 }
 
-# Under Wine the window's message loop may sleep for a few seconds after one of its popups (a
-# sub-menu, a message popup) closes, and input in that time is lost to it: a menu choice or
-# the next click would be taken late or not at all. After a popup closes the pointer rests,
-# then moves onto the window (the mouse picture, which takes no clicks), as a hand does.
+# Clicks row INDEX of the open menu. The choice takes effect and the menu is gone as the click
+# is handled: the next click may follow at once.
 page_click_item() {
   page_hover_item "$1"
   sleep 0.2
   xdotool click 1
-  page_nudge
 }
+# A message popup takes the keyboard by being activated, and under Wine without a window
+# manager hiding an activated window waits up to 2 s for one, input in that time going late:
+# after such a popup closes the pointer rests, then moves onto the window (the mouse picture,
+# which takes no clicks), as a hand does.
 page_nudge() {
   sleep 3
   xdotool mousemove $((WX + 117)) $((WY + 420))
@@ -84,7 +85,6 @@ page_click_sub_item() {
   xdotool mousemove $((sx + 40)) $((sy + PAGE_MENU_ROW * $1 + PAGE_MENU_ROW / 2))
   sleep 0.2
   xdotool click 1
-  page_nudge
 }
 
 page_apply() { e2e_config_click "$PAGE_APPLY_X" "$PAGE_APPLY_Y"; }

@@ -855,6 +855,40 @@ TEST_F(ButtonPageTest, ApplyThatCannotStoreKeepsTheEditsAndSaysSo) {
   EXPECT_EQ(RegistryImage(), ProfileImage());
 }
 
+// Apply pressed before the choice's message came (the user clicks on at once): the choice is
+// carried out first and stored with the rest; closing the window drops a choice on its way.
+TEST_F(ButtonPageTest, ApplyRightAfterAChoiceStoresItAndClosingDropsIt) {
+  StartMonitor();
+  TKovraMouseSetting& form = Start();
+  form.vgScene1->Layout();
+  const int posted = QueuedProfileChanged();
+  auto chooseCopy = [&] {
+    form.SelectButton(3);
+    fakes::ClickAt(*form.vgScene1, form.BSBTNButtonAssign);
+    TkxMenuItemsEx& top = form.kxMenuEx1->Items();
+    top.RowHovered(7);  // "Basic"
+    top.Items(7)->SubItems().RowClicked(1, true);  // "Copy"
+    ASSERT_TRUE(form.kxMenuEx1->ClickPending());
+  };
+  chooseCopy();
+  fakes::ClickAt(*form.vgScene1, form.BSBTNOK);
+  EXPECT_EQ(Record(3).nFunctionIndex, 802);
+  EXPECT_FALSE(form.ProfileModified);
+  EXPECT_EQ(RegistryImage(), ProfileImage());
+  EXPECT_EQ(QueuedProfileChanged(), posted + 1);
+  vcl::Application.ProcessMessages();
+  EXPECT_FALSE(form.ProfileModified) << "the message that came later brought nothing again";
+
+  Choose(3, 4);  // "Backward"
+  fakes::ClickAt(*form.vgScene1, form.BSBTNOK);
+  const TBUTTONFUNCINFO kept = Record(3);
+  chooseCopy();
+  form.Close();
+  vcl::Application.ProcessMessages();
+  EXPECT_EQ(Record(3).nFunctionIndex, kept.nFunctionIndex) << "the closed window took no choice";
+  EXPECT_FALSE(form.ProfileModified);
+}
+
 TEST_F(ButtonPageTest, TheMenuOpensAtTheButtonAndItsChoiceArrivesFromTheMessageLoop) {
   TKovraMouseSetting& form = Start();
   form.vgScene1->Layout();

@@ -100,8 +100,11 @@ struct MenuFixture : ::testing::Test {
     Press(AItems, ARow);
     Release(AItems, ARow);
   }
-  static void Key(TkxMenuItemsEx& AItems, uint16_t AKey, char32_t AChar = 0) {
-    SceneOf(AItems).KeyDown(AKey, AChar, 0);
+  // A key typed while the menu is open: the window it was opened over has the keyboard and
+  // passes the key on to the newest open level, which AItems names for the reader.
+  void Key(TkxMenuItemsEx& AItems, uint16_t AKey, char32_t AChar = 0) {
+    ASSERT_TRUE(AItems.IsOpen());
+    Scene.KeyDown(AKey, AChar, 0);
   }
 };
 
@@ -157,7 +160,8 @@ TEST_F(MenuFixture, OpensAtThePointerSizedByTheLongestCaptionAndTakesTheKeyboard
   const TvgRect r = Top().Popup()->ScreenRect();
   EXPECT_EQ(r.Left, 300);
   EXPECT_EQ(r.Top, 260);
-  EXPECT_TRUE(HostOf(Top()).FocusTaken);
+  // The window it opened over keeps the keyboard (and stays the active one) and passes the keys on.
+  EXPECT_FALSE(HostOf(Top()).FocusTaken);
   // Rows stack from the top of the box, one below the other.
   Scene.Layout();
   SceneOf(Top()).Layout();
@@ -178,17 +182,14 @@ TEST_F(MenuFixture, HoveringARowWithSubItemsOpensThemToItsRightAndOthersCloseThe
   EXPECT_NEAR(basic.Left, top.Left + row.Right, 0.5);
   EXPECT_NEAR(basic.Top, top.Top + row.Top, 0.5);
   EXPECT_FLOAT_EQ(Sub(7).Popup()->Height(), 8 * 25 + 5);
-  EXPECT_TRUE(HostOf(Sub(7)).FocusTaken);
+  EXPECT_FALSE(HostOf(Sub(7)).FocusTaken);
 
   Hover(Top(), 8);
   EXPECT_FALSE(Sub(7).IsOpen());
   EXPECT_TRUE(Sub(8).IsOpen());
-  HostOf(Top()).FocusTaken = false;
   Hover(Top(), 2);
   EXPECT_FALSE(Sub(8).IsOpen());
   EXPECT_TRUE(Top().IsOpen());
-  // The keyboard comes back to the level the pointer is on.
-  EXPECT_TRUE(HostOf(Top()).FocusTaken);
   // The hovered row carries the hover highlight in the configurator's green.
   TkxMenuBox* box = Top().MenuBox();
   ASSERT_NE(box->OverShow(), nullptr);
@@ -238,6 +239,79 @@ TEST_F(MenuFixture, ClickingAnItemClosesEveryPopupAndReportsItOnceFromTheMessage
       EXPECT_EQ(Top().ItemIndex(), c.Top);
     }
   }
+}
+
+// Apply carries out a choice whose message has not come yet before it looks at the page;
+// Discard and closing drop it. The message, when it comes, brings nothing twice.
+TEST_F(MenuFixture, AChoiceStillOnItsWayIsCarriedOutOrDroppedOnDemand) {
+  Open();
+  SceneOf(Top()).Layout();
+  Hover(Top(), 7);
+  SceneOf(Sub(7)).Layout();
+  Click(Sub(7), 1);
+  ASSERT_TRUE(Menu->ClickPending());
+  Menu->CarryOutPendingClick();
+  EXPECT_FALSE(Menu->ClickPending());
+  ASSERT_EQ(Reports.size(), 1u);
+  EXPECT_EQ(Reports[0].ID, 802u);
+  // A click made before the first message came goes with its own message, once.
+  Open();
+  SceneOf(Top()).Layout();
+  Click(Top(), 0);
+  vcl::Application.ProcessMessages();
+  ASSERT_EQ(Reports.size(), 2u);
+  EXPECT_EQ(Reports[1].ID, 1u);
+
+  Open();
+  SceneOf(Top()).Layout();
+  Click(Top(), 2);
+  ASSERT_TRUE(Menu->ClickPending());
+  Menu->DropPendingClick();
+  EXPECT_FALSE(Menu->ClickPending());
+  vcl::Application.ProcessMessages();
+  EXPECT_EQ(Reports.size(), 2u);
+  // Nothing waiting: both do nothing.
+  Menu->CarryOutPendingClick();
+  Menu->DropPendingClick();
+  EXPECT_EQ(Reports.size(), 2u);
+}
+
+// Double-clicking "Button Setting" opens the menu at the pointer on the first click; the second
+// press lands on the row under it. That press and its release choose nothing: the menu stays
+// for the user to see and choose from.
+TEST_F(MenuFixture, ThePressEndingTheDoubleClickThatOpenedTheMenuChoosesNothing) {
+  Open();
+  SceneOf(Top()).Layout();
+  TvgScene& scene = SceneOf(Top());
+  const TvgPoint c = CentreOf(Top(), 0);
+  scene.MouseMove(0, c.X, c.Y);
+  scene.MouseDown(mbLeft, ssLeft | ssDouble, c.X, c.Y);
+  EXPECT_EQ(Top().MenuBox()->PressedRow(), nullptr);
+  scene.MouseUp(mbLeft, 0, c.X, c.Y);
+  vcl::Application.ProcessMessages();
+  EXPECT_TRUE(Top().IsOpen());
+  EXPECT_TRUE(Reports.empty());
+  Click(Top(), 0);
+  vcl::Application.ProcessMessages();
+  ASSERT_EQ(Reports.size(), 1u);
+  EXPECT_EQ(Reports[0].ID, 1u);
+}
+
+// The user turned from the window (another program activated, the window moved or minimised):
+// every level closes and nothing is chosen.
+TEST_F(MenuFixture, TurningFromTheWindowClosesEveryLevelWithoutAChoice) {
+  Open();
+  SceneOf(Top()).Layout();
+  Hover(Top(), 7);
+  ASSERT_TRUE(Sub(7).IsOpen());
+  SceneOf(Sub(7)).Layout();
+  Press(Sub(7), 1);
+  Scene.DismissPopups();
+  EXPECT_FALSE(Menu->IsOpen());
+  EXPECT_FALSE(Sub(7).IsOpen());
+  vcl::Application.ProcessMessages();
+  EXPECT_TRUE(Reports.empty());
+  EXPECT_FALSE(Menu->ClickPending());
 }
 
 TEST_F(MenuFixture, ReleasingOnAnotherRowClosesWithoutAReportAndRowsWithSubItemsAreNeverChosen) {
@@ -424,7 +498,7 @@ TEST_F(MenuFixture, KeysMoveTheSelectionAndReturnAndEscapeEndTheMenu) {
   for (auto s : steps) {
     uint16_t key = s.Key;
     char32_t ch = s.Char;
-    SceneOf(Top()).KeyDown(key, ch, 0);
+    Scene.KeyDown(key, ch, 0);
     EXPECT_EQ(box->ItemIndex(), s.Expected) << s.Key << " " << static_cast<int>(s.Char);
     EXPECT_EQ(key, 0) << "the box takes the key";
   }
@@ -436,16 +510,16 @@ TEST_F(MenuFixture, KeysMoveTheSelectionAndReturnAndEscapeEndTheMenu) {
   ASSERT_EQ(Reports.size(), 1u);
   EXPECT_EQ(Reports[0].ID, 2u);
 
-  // Escape closes the level it is pressed in; the level below takes the keyboard back.
+  // Escape closes the newest level; the keys go on to the level below.
   Open();
   SceneOf(Top()).Layout();
   Hover(Top(), 9);
   ASSERT_TRUE(Sub(9).IsOpen());
-  HostOf(Top()).FocusTaken = false;
   Key(Sub(9), vgKeyEscape);
   EXPECT_FALSE(Sub(9).IsOpen());
   EXPECT_TRUE(Top().IsOpen());
-  EXPECT_TRUE(HostOf(Top()).FocusTaken);
+  Key(Top(), vgKeyHome);
+  EXPECT_EQ(Top().MenuBox()->ItemIndex(), 0);
   Key(Top(), vgKeyEscape);
   EXPECT_FALSE(Menu->IsOpen());
   vcl::Application.ProcessMessages();

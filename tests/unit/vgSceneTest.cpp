@@ -758,6 +758,48 @@ TEST_F(ScenePopupTest, PopupBoxOpensItsListAndTakesTheChosenItem) {
   EXPECT_EQ(changes.size(), 1u);
 }
 
+// A list open over the window closes on Escape even when the focused control keeps every key
+// to itself, and when the user turns from the window; popups that stay open are left alone.
+TEST_F(ScenePopupTest, ListsCloseOnEscapeAndWhenTheUserTurnsAway) {
+  auto* box = Place<TvgPopupBox>(Root, 300, 5, 90, 18);
+  box->SetItems({"English", "简体中文", "繁體中文"});
+  int keysSeen = 0;
+  box->OnKeyDown = [&](TvgObject*, uint16_t& AKey, char32_t& AKeyChar, TvgShiftState) {
+    ++keysSeen;
+    AKey = 0;
+    AKeyChar = 0;
+  };
+  auto* message = Root->Add<TvgPopup>();
+  message->SetSize(50, 40);
+  message->StaysOpen = true;
+  auto escape = [&] {
+    uint16_t key = vgKeyEscape;
+    char32_t ch = 0;
+    Scene.KeyDown(key, ch, 0);
+    return key;
+  };
+
+  fakes::ClickAt(Scene, box);
+  ASSERT_TRUE(box->IsOpen());
+  ASSERT_EQ(Scene.Focused(), box);
+  EXPECT_EQ(escape(), 0);
+  EXPECT_FALSE(box->IsOpen());
+  EXPECT_EQ(keysSeen, 0) << "the list took the key before the control";
+  // With only a popup that stays open, Escape is the control's.
+  message->Popup();
+  escape();
+  EXPECT_TRUE(message->IsOpen());
+  EXPECT_EQ(keysSeen, 1);
+
+  fakes::ClickAt(Scene, box);
+  ASSERT_TRUE(box->IsOpen());
+  Scene.DismissPopups();
+  EXPECT_FALSE(box->IsOpen());
+  EXPECT_TRUE(message->IsOpen());
+  EXPECT_EQ(box->ItemIndex(), -1) << "nothing chosen";
+  message->SetIsOpen(false);
+}
+
 TEST(SceneTypesTest, ParsesColoursAndCutsPictures) {
   TvgColor c = 0;
   EXPECT_TRUE(TryParseColor("#A7000000", c));

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "components/kxMenuEx.h"
@@ -132,8 +134,9 @@ TEST(KxMenuExWinTest, TheRealPointerOpensASubMenuAndChoosesAnItem) {
   ASSERT_TRUE(top.IsOpen());
   const HWND topWindow = WindowOf(top);
   ASSERT_NE(topWindow, nullptr);
-  EXPECT_TRUE(PumpUntil([&] { return GetForegroundWindow() == topWindow; }, 3000)) << "the menu has the keyboard";
-  EXPECT_EQ(GetFocus(), topWindow);
+  // The window keeps the keyboard and passes it on: a menu window is never activated.
+  PumpUntil([] { return false; }, 100);
+  EXPECT_EQ(GetForegroundWindow(), window.Handle());
   RECT wr{};
   GetWindowRect(topWindow, &wr);
   EXPECT_EQ(wr.bottom - wr.top, 13 * 25 + 5);
@@ -151,26 +154,137 @@ TEST(KxMenuExWinTest, TheRealPointerOpensASubMenuAndChoosesAnItem) {
   EXPECT_TRUE(PumpUntil([&] { return basic.MenuBox()->HoveredRow() == basic.Row(1); }, 3000));
   if (const char* hold = std::getenv("KOVRA_MENU_HOLD_MS")) PumpUntil([] { return false; }, std::atoi(hold));
 
-  // The report arrives from the message loop, soon after the release.
+  // The report arrives from the message loop at once after the release, and the windows are gone
+  // by then: hiding a menu window never waits (under Wine it would for an activated one).
+  const ULONGLONG clicked = GetTickCount64();
   LeftClick();
   ASSERT_TRUE(PumpUntil([&] { return !reports.empty(); }, 2000))
       << "no report" << (menu.IsOpen() ? " (the menu is still open)" : " (the menu closed)");
+  EXPECT_LT(GetTickCount64() - clicked, 1000u) << "the choice waited";
+  EXPECT_EQ(VisiblePopupWindows(), 0);
   PumpUntil([] { return false; }, 100);
   EXPECT_EQ(reports, std::vector<uint32_t>{802});
   EXPECT_FALSE(menu.IsOpen());
-  EXPECT_EQ(VisiblePopupWindows(), 0);
   EXPECT_EQ(basic.ItemIndex(), 1);
   EXPECT_EQ(top.ItemIndex(), -1);
 
   // Escape from the keyboard closes an open menu without a report.
   menu.ShowMainMenu(target, vgPlacementMouse);
-  ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == WindowOf(top); }, 3000));
+  ASSERT_TRUE(top.IsOpen());
   keybd_event(VK_ESCAPE, 0, 0, 0);
   keybd_event(VK_ESCAPE, 0, KEYEVENTF_KEYUP, 0);
   EXPECT_TRUE(PumpUntil([&] { return !menu.IsOpen(); }, 3000));
   PumpUntil([] { return false; }, 100);
   EXPECT_EQ(reports.size(), 1u);
   EXPECT_EQ(VisiblePopupWindows(), 0);
+}
+
+// The window a menu test opens menus over: a scene window with "Button Setting" that opens the
+// configurator's menu at the pointer when clicked, as the configurator does.
+struct TMenuWindow {
+  TvgResources Styles;
+  TvgScene Scene;
+  std::unique_ptr<TvgSceneWindow> Window;
+  TkxMenuEx Menu;
+  TvgButton* Target = nullptr;
+  std::vector<uint32_t> Reports;
+
+  TMenuWindow() {
+    kovra::skin::BuildMenuStyles(Styles);
+    Scene.SetSize(420, 300);
+    Scene.SetStyle(&Styles);
+    auto* root = Scene.CreateRoot<TvgBackground>();
+    root->Fill = TvgBrush::Solid(0xFF1C1F24);
+    Target = root->Add<TvgButton>();
+    Target->SetBounds(48, 25, 176, 28);
+    Target->SetText("Button Setting");
+    Target->OnClick = [this](TvgObject*) { Menu.ShowMainMenu(Target, vgPlacementMouse); };
+    TvgWindowOptions options;
+    options.ClassName = "TkxMenuExWinTestWindow";
+    options.X = 60;
+    options.Y = 60;
+    options.Width = 420;
+    options.Height = 300;
+    Window = std::make_unique<TvgSceneWindow>(Scene, options);
+    Window->Show();
+    SetForegroundWindow(Window->Handle());
+    Menu.UseCustomMenuParams = true;
+    kovra::skin::SetFunctionMenuParameters(Menu.Parameters());
+    for (const char* c : {"Click", "Right Click", "Middle Click", "Backward", "Forward", "Single Key", "Combo Key",
+                          "Basic", "Advanced", "Media", "Wheel Up", "Wheel Down", "Disable"})
+      Menu.Items().Add()->Caption = c;
+    for (const char* c : {"Cut", "Copy", "Paste"}) Menu.Items().Items(7)->SubItems().Add()->Caption = c;
+    Menu.OnItemsClick = [this](TkxMenuItemEx*, const std::string&, uint32_t AID, void*, int32_t) {
+      Reports.push_back(AID);
+    };
+  }
+  ~TMenuWindow() { Menu.CloseMenu(); }
+  TvgPoint TargetCentre() {
+    Scene.Layout();
+    return Window->ClientToScreen(Target->AbsoluteRect().Center());
+  }
+};
+
+// A double-click on "Button Setting": the first click opens the menu with "Click" under the
+// pointer, the second press lands on it. It chooses nothing; the menu stays for the user.
+TEST(KxMenuExWinTest, TheSecondPressOfTheDoubleClickThatOpenedTheMenuChoosesNothing) {
+  ASSERT_TRUE(InitGdiPlus());
+  TMenuWindow w;
+  MoveTo(w.TargetCentre());
+  PumpUntil([] { return false; }, 300);
+  LeftClick();
+  ASSERT_TRUE(PumpUntil([&] { return w.Menu.Items().IsOpen(); }, 2000)) << "the first click opened nothing";
+  LeftClick();
+  PumpUntil([] { return false; }, 300);
+  EXPECT_TRUE(w.Menu.Items().IsOpen());
+  EXPECT_TRUE(w.Reports.empty());
+  // A click of the user's own, later, chooses the row.
+  PumpUntil([] { return false; }, GetDoubleClickTime() + 100);
+  LeftClick();
+  EXPECT_TRUE(PumpUntil([&] { return !w.Reports.empty(); }, 2000));
+  EXPECT_EQ(w.Reports, std::vector<uint32_t>{1});
+}
+
+// Another program's window activated, the window moved or minimised: every level of the menu
+// closes without a choice.
+TEST(KxMenuExWinTest, TheMenuClosesWhenTheUserTurnsFromTheWindow) {
+  ASSERT_TRUE(InitGdiPlus());
+  TMenuWindow w;
+  auto openBoth = [&] {
+    w.Menu.ShowMainMenu(w.Target, vgPlacementMouse);
+    w.Menu.Items().RowHovered(7);
+    return w.Menu.Items().Items(7)->SubItems().IsOpen() && VisiblePopupWindows() == 2;
+  };
+
+  // Another thread's window stands for another program: activating it deactivates ours.
+  ASSERT_TRUE(openBoth());
+  HWND other = nullptr;
+  std::thread thread([&] {
+    other = CreateWindowExW(0, L"STATIC", L"other program", WS_POPUP | WS_VISIBLE, 500, 500, 80, 40, nullptr, nullptr,
+                            nullptr, nullptr);
+    SetForegroundWindow(other);
+    MSG msg;
+    const ULONGLONG end = GetTickCount64() + 1500;
+    while (GetTickCount64() < end) {
+      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+      Sleep(10);
+    }
+    DestroyWindow(other);
+  });
+  EXPECT_TRUE(PumpUntil([&] { return !w.Menu.IsOpen(); }, 3000)) << "still open after another program was activated";
+  thread.join();
+  EXPECT_EQ(VisiblePopupWindows(), 0);
+
+  ASSERT_TRUE(openBoth());
+  SetWindowPos(w.Window->Handle(), nullptr, 90, 70, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_TRUE(PumpUntil([&] { return !w.Menu.IsOpen(); }, 1000)) << "still open after the window moved";
+
+  ASSERT_TRUE(openBoth());
+  ShowWindow(w.Window->Handle(), SW_MINIMIZE);
+  EXPECT_TRUE(PumpUntil([&] { return !w.Menu.IsOpen(); }, 1000)) << "still open after the window was minimised";
+  EXPECT_EQ(VisiblePopupWindows(), 0);
+  PumpUntil([] { return false; }, 100);
+  EXPECT_TRUE(w.Reports.empty());
 }
 
 }  // namespace

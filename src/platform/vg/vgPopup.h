@@ -41,6 +41,11 @@ class TvgPopup : public TvgVisualObject {
   float VerticalOffset = 0;
   // A popup that does not stay open closes when its parent scene is clicked elsewhere.
   bool StaysOpen = false;
+  // While open (and not staying open), the keys typed into the window it was opened over go to
+  // its own scene, as a menu's do: the window keeps the keyboard, since a popup window that
+  // took it would have to be activated, and an activated window is one the window system
+  // manages (under Wine it then waits for a window manager each time it is hidden).
+  bool TakesKeys = false;
   int ModalResult = mrNone;
   TvgNotifyEvent OnClosePopup;
 

@@ -579,6 +579,23 @@ bool TvgScene::MouseWheel(TvgShiftState AShift, int AWheelDelta, float AX, float
 void TvgScene::KeyDown(uint16_t& AKey, char32_t& AKeyChar, TvgShiftState AShift) {
   if (!FEnabled) return;
   CancelHint();
+  // The newest menu or list open over the window has the keys before any control: such a
+  // popup leaves the keyboard with the window. A menu takes them all; a list closes on Escape,
+  // which the focused control might otherwise keep to itself.
+  for (auto it = FPopups.rbegin(); it != FPopups.rend(); ++it) {
+    TvgPopup* popup = *it;
+    if (popup->StaysOpen) continue;
+    if (popup->TakesKeys && popup->PopupScene()) {
+      popup->PopupScene()->KeyDown(AKey, AKeyChar, AShift);
+      AKey = 0;
+      AKeyChar = 0;
+      return;
+    }
+    if (AKey != vgKeyEscape) break;
+    AKey = 0;
+    popup->SetIsOpen(false);
+    return;
+  }
   TvgVisualObject* focused = FFocused && FFocused->AbsoluteEnabled() ? FFocused : nullptr;
   if (focused) focused->KeyDown(AKey, AKeyChar, AShift);
   // Keys nobody took go to the root (a popup closes on Escape).

@@ -175,6 +175,10 @@ class TvgScene : public vcl::TComponent {
   // Open popups that close when this scene is clicked.
   void PopupOpened(class TvgPopup* APopup);
   void PopupClosed(class TvgPopup* APopup);
+  // The user turned from the window (another program was activated, or the window moved or
+  // was minimised): the popups that close on a click elsewhere close, as the system's own
+  // menus and lists do. Popups that stay open (message popups, hints) are left alone.
+  void DismissPopups() { CloseAutoPopups(nullptr); }
 
   // Repaints and lays out in the active language. Called once per change of language (the
   // scene listens for it); while texts are being collected it offers every text of its tree.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <set>
 
 #include "platform/os/Text.h"
@@ -68,6 +69,27 @@ TvgShiftState ShiftOf(WPARAM AKeys) {
   return s;
 }
 
+// The last button press in any scene window of the thread, for a press in a popup that ends a
+// double-click begun in the window it was opened from: the system sees two windows and reports
+// two single presses.
+struct TLastPress {
+  HWND Window = nullptr;
+  UINT Message = 0;
+  LONG Time = 0;
+  POINT Screen{};
+};
+thread_local TLastPress LastPress;
+
+// WM_xBUTTONDBLCLK as its WM_xBUTTONDOWN.
+UINT PressOf(UINT AMessage) {
+  switch (AMessage) {
+    case WM_LBUTTONDBLCLK: return WM_LBUTTONDOWN;
+    case WM_RBUTTONDBLCLK: return WM_RBUTTONDOWN;
+    case WM_MBUTTONDBLCLK: return WM_MBUTTONDOWN;
+    default: return AMessage;
+  }
+}
+
 TvgShiftState KeyShift() {
   TvgShiftState s = 0;
   if (GetKeyState(VK_SHIFT) < 0) s |= ssShift;
@@ -95,6 +117,7 @@ TvgSceneWindow::TvgSceneWindow(TvgScene& AScene, const TvgWindowOptions& AOption
   std::wstring caption = os::Widen(AOptions.Caption);
   FHandle = CreateWindowExW(exStyle, className.c_str(), caption.c_str(), style, x, y, AOptions.Width,
                             AOptions.Height, AOptions.Owner, nullptr, GetModuleHandleW(nullptr), this);
+  FPosition = {x, y};
   FScene.SetHost(this);
   FScene.SetSize(static_cast<float>(AOptions.Width), static_cast<float>(AOptions.Height));
 }
@@ -115,6 +138,9 @@ void TvgSceneWindow::Attach(HWND AExisting, TvgAttachMode AMode) {
   if (!AExisting || !IsWindow(AExisting)) return;
   RECT client{};
   GetClientRect(AExisting, &client);
+  RECT window{};
+  GetWindowRect(AExisting, &window);
+  FPosition = {window.left, window.top};
   int w = std::max<int>(client.right - client.left, 1), h = std::max<int>(client.bottom - client.top, 1);
   FCanvas.Resize(w, h);
   FHandle = AExisting;
@@ -341,6 +367,26 @@ void TvgSceneWindow::TakeFocus() {
   SetFocus(FHandle);
 }
 
+bool TvgSceneWindow::ContinuesClickOfOwner(UINT AMessage, LPARAM ALParam) {
+  const UINT press = PressOf(AMessage);
+  POINT at{GET_X_LPARAM(ALParam), GET_Y_LPARAM(ALParam)};
+  ::ClientToScreen(FHandle, &at);
+  const TLastPress last = LastPress;
+  LastPress = {FHandle, press, GetMessageTime(), at};
+  // Only a popup's first press can end a double-click its owner began; the system reports a
+  // double-click within one window itself.
+  if (!FPopup || last.Window == FHandle || press != AMessage || press != last.Message) return false;
+  bool owner = false;
+  for (HWND w = GetWindow(FHandle, GW_OWNER); w && !owner; w = GetWindow(w, GW_OWNER)) owner = w == last.Window;
+  const ULONG elapsed = static_cast<ULONG>(LastPress.Time - last.Time);
+  const bool nearby = std::abs(at.x - last.Screen.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+                    std::abs(at.y - last.Screen.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+  if (!owner || elapsed > GetDoubleClickTime() || !nearby) return false;
+  // A third press starts afresh, as after any double-click.
+  LastPress = {};
+  return true;
+}
+
 void TvgSceneWindow::TypeCodePoint(char32_t ACodePoint) {
   uint16_t key = 0;
   char32_t ch = ACodePoint;
@@ -398,7 +444,10 @@ bool TvgSceneWindow::SceneMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam,
   if (OnMessage && OnMessage(AMessage, AWParam, ALParam, AResult)) return true;
   auto x = [&] { return static_cast<float>(GET_X_LPARAM(ALParam)); };
   auto y = [&] { return static_cast<float>(GET_Y_LPARAM(ALParam)); };
-  auto Double = [&](UINT ADoubleMessage) -> TvgShiftState { return AMessage == ADoubleMessage ? ssDouble : 0u; };
+  auto Double = [&](UINT ADoubleMessage) -> TvgShiftState {
+    const bool continued = ContinuesClickOfOwner(AMessage, ALParam);
+    return AMessage == ADoubleMessage || continued ? ssDouble : 0u;
+  };
   switch (AMessage) {
     case kPaintMessage:
       PaintNow();
@@ -431,7 +480,21 @@ bool TvgSceneWindow::SceneMessage(UINT AMessage, WPARAM AWParam, LPARAM ALParam,
         FTrackingLeave = false;
         FScene.MouseLeave();
       }
+      // Hidden (the application minimised hides its forms): its menus and lists go with it.
+      if (!AWParam) FScene.DismissPopups();
       break;
+    case WM_ACTIVATEAPP:
+      // Another program has the user now.
+      if (!AWParam) FScene.DismissPopups();
+      break;
+    case WM_WINDOWPOSCHANGED: {
+      const auto* pos = reinterpret_cast<const WINDOWPOS*>(ALParam);
+      const bool moved = !(pos->flags & SWP_NOMOVE) && (pos->x != FPosition.x || pos->y != FPosition.y);
+      if (!(pos->flags & SWP_NOMOVE)) FPosition = {pos->x, pos->y};
+      // What was opened against the window would be left behind where it was.
+      if (moved || IsIconic(FHandle)) FScene.DismissPopups();
+      break;
+    }
     case WM_MOUSEMOVE:
       if (!FTrackingLeave) {
         TRACKMOUSEEVENT tme{sizeof(tme), TME_LEAVE, FHandle, 0};

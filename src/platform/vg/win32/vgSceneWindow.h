@@ -101,6 +101,9 @@ class TvgSceneWindow : public TvgSceneHost {
   void PaintClient();
   void ClientResized(int AWidth, int AHeight);
   void Detach();
+  // A press in this popup that ends a double-click begun in the window the popup was opened
+  // from (directly or through other popups). Notes every press.
+  bool ContinuesClickOfOwner(UINT AMessage, LPARAM ALParam);
   // Typed text goes to the scene one code point at a time, as characters without a key.
   void TypeCodePoint(char32_t ACodePoint);
   // Puts the input method's composition and candidate windows at the focused caret.
@@ -116,6 +119,8 @@ class TvgSceneWindow : public TvgSceneHost {
   bool FPopup = false;
   bool FClientPaint = false;
   bool FTakesFocus = false;
+  // Where the window last was, to tell a move from the other changes of its place.
+  POINT FPosition{};
   // The first half of a character beyond the basic plane, waiting for its second WM_CHAR.
   wchar_t FHighSurrogate = 0;
   WNDPROC FOriginalProc = nullptr;
