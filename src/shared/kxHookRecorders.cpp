@@ -25,6 +25,13 @@ uint32_t Elapsed(uint32_t ATime, uint32_t ABefore) { return IsOlder(ATime, ABefo
 // (16-bit values) and the held marks (one byte per key) have no room for.
 bool IsVirtualKey(uint32_t AVK) { return AVK >= 1 && AVK <= 255; }
 
+// The left and right Windows keys, each with its bit in FWinKeysTaken.
+uint8_t WinKeyBit(uint32_t AVK) {
+  if (AVK == 0x5B) return 1;
+  if (AVK == 0x5C) return 2;
+  return 0;
+}
+
 // The modifier keys the combination recorder lets through, each with its bit in
 // FComboModifiers, grouped as the combination's modifier bits and text name them.
 struct TComboModifier {
@@ -84,7 +91,10 @@ void KX_STDCALL TkxHook::MouseRecorderProc(void* AUserData, int32_t, uintptr_t A
   *ABlocked = blocked ? 1 : 0;
 }
 
-void TkxHook::RecordKeyboardSingleKey() { FillKeyboardSlot(&KeyboardRecorderProc<&TkxHook::SingleKeyRecorder>); }
+void TkxHook::RecordKeyboardSingleKey() {
+  FWinKeysTaken = 0;
+  FillKeyboardSlot(&KeyboardRecorderProc<&TkxHook::SingleKeyRecorder>);
+}
 
 void TkxHook::StopRecordKeyboardSingleKey() { StopHookKeyboard(); }
 
@@ -95,6 +105,7 @@ void TkxHook::RecordKeyboardComboKey() {
   // A modifier held from before would never be seen going down, and one still marked from an
   // earlier recording may have gone up unseen.
   FComboModifiers = 0;
+  FWinKeysTaken = 0;
 }
 
 void TkxHook::StopRecordKeyboardComboKey() {
@@ -137,12 +148,30 @@ void TkxHook::StopRecordMouseMacro() {
   if (OnStopRecordMouseMacroKey) OnStopRecordMouseMacroKey(FMouseMacroKeyList);
 }
 
+bool TkxHook::TakeWinKey(const TKBDLLHOOKSTRUCT& AEvent) {
+  const uint8_t bit = WinKeyBit(AEvent.vkCode);
+  if (bit == 0) return false;
+  if ((AEvent.flags & kbdflags::Up) == 0) {
+    FWinKeysTaken = static_cast<uint8_t>(FWinKeysTaken | bit);
+    return true;
+  }
+  // A release whose press the system saw (the key was down before recording began) is the
+  // system's: swallowing it would leave the key held there.
+  const bool taken = (FWinKeysTaken & bit) != 0;
+  FWinKeysTaken = static_cast<uint8_t>(FWinKeysTaken & ~bit);
+  return taken;
+}
+
 void TkxHook::SingleKeyRecorder(const TKBDLLHOOKSTRUCT& AEvent, bool& ABlocked) {
-  if (!OnRecordKeyboardSingleKey) return;
-  const int32_t extended = static_cast<int32_t>(AEvent.flags & kbdflags::Extended);
-  const int32_t key = static_cast<int32_t>(AEvent.vkCode);
-  OnRecordKeyboardSingleKey(key, AEvent.scanCode, (AEvent.flags & kbdflags::Up) ? 0 : 1, extended,
-                            GetKeyDescription(key, extended), ABlocked);
+  // Taken whether or not anyone listens, so that a press and its release always go the same way.
+  const bool winKey = TakeWinKey(AEvent);
+  if (OnRecordKeyboardSingleKey) {
+    const int32_t extended = static_cast<int32_t>(AEvent.flags & kbdflags::Extended);
+    const int32_t key = static_cast<int32_t>(AEvent.vkCode);
+    OnRecordKeyboardSingleKey(key, AEvent.scanCode, (AEvent.flags & kbdflags::Up) ? 0 : 1, extended,
+                              GetKeyDescription(key, extended), ABlocked);
+  }
+  if (winKey) ABlocked = true;
 }
 
 bool TkxHook::ComboModifierHeld(uint32_t AVK) const {
@@ -158,6 +187,7 @@ void TkxHook::ComboKeyRecorder(const TKBDLLHOOKSTRUCT& AEvent, bool& ABlocked) {
   if (slot >= 0) {
     const auto bit = static_cast<uint8_t>(1u << slot);
     FComboModifiers = static_cast<uint8_t>(press ? (FComboModifiers | bit) : (FComboModifiers & ~bit));
+    if (TakeWinKey(AEvent)) ABlocked = true;
     return;
   }
   if (!OnRecordKeyboardComboKey || !press) return;
@@ -224,7 +254,8 @@ void TkxHook::AddMacroStep(uint16_t AType, uint16_t AState, uint16_t AValue, uin
 }
 
 void TkxHook::MacroKeyRecorder(const TKBDLLHOOKSTRUCT& AEvent, bool& ABlocked) {
-  if (!OnRecordKeyboardMacroKey || !IsVirtualKey(AEvent.vkCode)) return;
+  if (!OnRecordKeyboardMacroKey || FMacroKeyList.Count() > MaxRecordedSteps || !IsVirtualKey(AEvent.vkCode))
+    return;
   const double time = static_cast<double>(AEvent.time);
   if (FHasLastKeyboardMacro) {
     const uint32_t pause = Elapsed(AEvent.time, FLastTimeKeyboardMacro);

@@ -271,6 +271,49 @@ TEST_F(KeyCaptureDialogTest, RecordingPausesWhileTheDialogIsNotActive) {
   }
 }
 
+// The Windows key is a key to capture like any other, and the system must not see it alone (it
+// would open its start menu): while a dialog records, the Windows keys go to the dialog only, and
+// no key is left held in the system.
+TEST_F(KeyCaptureDialogTest, WindowsKeyIsCapturedWithoutReachingTheSystem) {
+  constexpr uint32_t VK_LWIN = 0x5B;
+  for (bool combo : {false, true}) {
+    SCOPED_TRACE(combo ? "combination" : "single key");
+    const std::vector<TKey> keys =
+        combo ? std::vector<TKey>{{VK_LWIN, Ext}, {'E'}, {'E', Up}, {VK_LWIN, Ext | Up}}
+              : std::vector<TKey>{{VK_LWIN, Ext}, {VK_LWIN, Ext | Up}};
+    Keys(keys);
+    Then([&](TKeyCaptureForm&) {
+      EXPECT_EQ(BoxText(), combo ? "Win+E" : GetKeyDescription(VK_LWIN, 1));
+      std::set<uint32_t> heldBySystem;
+      for (size_t i = 0; i < keys.size(); ++i) {
+        if (keys[i].VK == VK_LWIN) {
+          EXPECT_TRUE(FBlocked[i]) << i;
+        }
+        if (FBlocked[i]) continue;
+        if (keys[i].Flags & Up)
+          heldBySystem.erase(keys[i].VK);
+        else
+          heldBySystem.insert(keys[i].VK);
+      }
+      EXPECT_TRUE(heldBySystem.empty());
+    });
+    Click(OK);
+    if (combo) {
+      TCOMBOKEYINFO key{};
+      EXPECT_EQ(RunComboKeyDialog(FMain, key, FEnv), 1);
+      EXPECT_EQ(key.nKeyValue1, 'E');
+      EXPECT_EQ(key.nModifier, 8);
+    } else {
+      TSINGLEKEYINFO key{};
+      EXPECT_EQ(RunSingleKeyDialog(FMain, key, FEnv), 1);
+      EXPECT_EQ(key.nKeyValue1, VK_LWIN);
+      EXPECT_EQ(key.nKey1Extended, 1);
+    }
+    EXPECT_TRUE(FSteps.empty());
+    FBlocked.clear();
+  }
+}
+
 // ---- Results --------------------------------------------------------------------------------
 
 TEST_F(KeyCaptureDialogTest, OnlyOKHandsTheKeyBack) {

@@ -9,6 +9,7 @@
 #include <set>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "fakes/FakeDialogs.h"
 #include "fakes/FakeHookLibrary.h"
@@ -569,9 +570,9 @@ TEST_F(kxHookTest, ComboRecorderBuildsCombinationsFromWhatItHasSeen) {
     // Each case is a fresh recording: the first press always begins a new combination.
     FHook->RecordKeyboardComboKey();
     for (const auto& k : c.Keys) {
-      const bool modifier = k.VK >= 0xA0 || k.VK == LWin;
-      const bool blocked = FLibrary.SendKey(KeyAt(k.VK, k.Time, k.Flags));
-      EXPECT_EQ(blocked, !modifier && !(k.Flags & Up)) << c.Name << " key " << k.VK;
+      // Key presses are swallowed; other modifiers than Win pass, and so do releases.
+      const bool swallowed = k.VK == LWin || (k.VK < 0xA0 && !(k.Flags & Up));
+      EXPECT_EQ(FLibrary.SendKey(KeyAt(k.VK, k.Time, k.Flags)), swallowed) << c.Name << " key " << k.VK;
     }
     EXPECT_EQ(reports, c.Reports) << c.Name;
     FHook->StopRecordKeyboardComboKey();
@@ -593,6 +594,67 @@ TEST_F(kxHookTest, ComboRecorderForgetsModifiersBetweenRecordings) {
   FHook->RecordKeyboardComboKey();
   FLibrary.SendKey(KeyAt('A', 5000));
   EXPECT_THAT(modifiers, ElementsAre(2, 0));
+}
+
+// A Windows key that reaches the system alone opens its start menu; one whose press and release
+// go different ways leaves it held there. The system's side is what passed: every key it saw go
+// down and not up is held at the end.
+TEST_F(kxHookTest, SingleKeyAndComboRecordersKeepTheWindowsKeysFromTheSystem) {
+  const uint32_t LWin = 0x5B, RWin = 0x5C, Up = kbdflags::Up, Ext = kbdflags::Extended;
+  struct TStep {
+    uint32_t VK;  // 0: recording stops and starts again (the dialog lost and got back activation)
+    uint32_t Flags = 0;
+  };
+  const struct {
+    const char* Name;
+    std::set<uint32_t> HeldBefore;  // down in the system when recording begins
+    std::vector<TStep> Steps;
+    std::vector<uint32_t> PassedWin;  // Windows key events the system gets (a release as vk + 0x100)
+  } cases[] = {
+      {"Win alone", {}, {{LWin, Ext}, {LWin, Ext | Up}}, {}},
+      {"Win+E", {}, {{LWin, Ext}, {'E'}, {'E', Up}, {LWin, Ext | Up}}, {}},
+      {"right Win repeating, then let go", {}, {{RWin, Ext}, {RWin, Ext}, {RWin, Ext}, {RWin, Ext | Up}}, {}},
+      {"both Win keys overlapping", {}, {{LWin, Ext}, {RWin, Ext}, {LWin, Ext | Up}, {RWin, Ext | Up}}, {}},
+      {"let go of a Win key held before recording", {LWin}, {{LWin, Ext | Up}}, {LWin + 0x100}},
+      {"held while recording paused: its release passes",
+       {},
+       {{LWin, Ext}, {0}, {LWin, Ext | Up}},
+       {LWin + 0x100}},
+  };
+  FHook->OnRecordKeyboardSingleKey = [](int32_t, uint32_t, int32_t, int32_t, const std::string&, bool&) {};
+  FHook->OnRecordKeyboardComboKey = [](int32_t, int32_t, int32_t, int32_t, int32_t, const std::string&) {};
+  const struct {
+    const char* Name;
+    void (TkxHook::*Start)();
+    void (TkxHook::*Stop)();
+  } recorders[] = {{"single key", &TkxHook::RecordKeyboardSingleKey, &TkxHook::StopRecordKeyboardSingleKey},
+                   {"combination", &TkxHook::RecordKeyboardComboKey, &TkxHook::StopRecordKeyboardComboKey}};
+  for (const auto& r : recorders) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(r.Name) + ": " + c.Name);
+      std::set<uint32_t> held = c.HeldBefore;
+      std::vector<uint32_t> passedWin;
+      uint32_t time = 1000;
+      (FHook.get()->*r.Start)();
+      for (const TStep& step : c.Steps) {
+        if (step.VK == 0) {
+          (FHook.get()->*r.Stop)();
+          (FHook.get()->*r.Start)();
+          continue;
+        }
+        const bool up = (step.Flags & Up) != 0;
+        if (FLibrary.SendKey(KeyAt(step.VK, time += 50, step.Flags))) continue;
+        if (up)
+          held.erase(step.VK);
+        else
+          held.insert(step.VK);
+        if (step.VK == LWin || step.VK == RWin) passedWin.push_back(step.VK + (up ? 0x100 : 0));
+      }
+      (FHook.get()->*r.Stop)();
+      EXPECT_EQ(passedWin, c.PassedWin);
+      EXPECT_TRUE(held.empty()) << "still held: " << (held.empty() ? 0 : *held.begin());
+    }
+  }
 }
 
 TEST_F(kxHookTest, RecordersLetThroughKeysThatAreNoVirtualKey) {
@@ -684,19 +746,26 @@ TEST_F(kxHookTest, ExtendedMacroRecorderRecordsHoldsAsOnePause) {
 }
 
 TEST_F(kxHookTest, MacroRecordersStopAddingAfter500StepsAndLetKeysThrough) {
+  FHook->OnRecordKeyboardMacroKey = [](int32_t, int32_t, int32_t, int32_t, double, const std::string&,
+                                       const std::string&, TMacroKeyList&) {};
   FHook->OnRecordKeyboardMacroKeyEx = [](int32_t, int32_t, int32_t, int32_t, double, uint32_t, const std::string&,
                                          const std::string&, TMacroKeyList&) {};
-  FHook->RecordKeyboardMacroKeyEx();
-  uint32_t time = 1000;
-  // Presses and releases 10 ms apart: a pause and a key step each.
-  for (uint32_t flags = 0; FHook->MacroKeyList().Count() <= MaxRecordedSteps; flags ^= kbdflags::Up) {
-    ASSERT_TRUE(FLibrary.SendKey(KeyAt('A', time += 10, flags)));
+  const std::pair<const char*, void (TkxHook::*)()> keyboardRecorders[] = {
+      {"plain", &TkxHook::RecordKeyboardMacroKey}, {"extended", &TkxHook::RecordKeyboardMacroKeyEx}};
+  for (const auto& [name, start] : keyboardRecorders) {
+    SCOPED_TRACE(name);
+    (FHook.get()->*start)();
+    uint32_t time = 1000;
+    // Presses and releases 20 ms apart: a pause and a key step each.
+    for (uint32_t flags = 0; FHook->MacroKeyList().Count() <= MaxRecordedSteps; flags ^= kbdflags::Up) {
+      ASSERT_TRUE(FLibrary.SendKey(KeyAt('A', time += 20, flags)));
+    }
+    const size_t full = FHook->MacroKeyList().Count();
+    EXPECT_LE(full, MaxRecordedSteps + 2);
+    EXPECT_FALSE(FLibrary.SendKey(KeyAt('A', time += 20, kbdflags::Up)));
+    EXPECT_FALSE(FLibrary.SendKey(KeyAt('B', time += 20)));
+    EXPECT_EQ(FHook->MacroKeyList().Count(), full);
   }
-  const size_t full = FHook->MacroKeyList().Count();
-  EXPECT_LE(full, MaxRecordedSteps + 2);
-  EXPECT_FALSE(FLibrary.SendKey(KeyAt('A', time += 10, kbdflags::Up)));
-  EXPECT_FALSE(FLibrary.SendKey(KeyAt('B', time += 10)));
-  EXPECT_EQ(FHook->MacroKeyList().Count(), full);
 
   FHook->OnRecordMouseMacroKey = [](int32_t, TMouseButtons, int32_t, uint16_t, uint16_t, double, const std::string&,
                                     const std::string&, TMouseMacroKeyList&) {};

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -18,6 +19,7 @@
 #include "platform/os/win32/Win32Library.h"
 #include "platform/vg/vgLang.h"
 #include "platform/vg/win32/vgGdiPlusCanvas.h"
+#include "shared/kxKeyCode.h"
 #include "shared/kxLanguage.h"
 
 namespace {
@@ -66,6 +68,8 @@ void InjectKey(WORD AVK, bool AUp) {
   input.type = INPUT_KEYBOARD;
   input.ki.wVk = AVK;
   input.ki.dwFlags = AUp ? KEYEVENTF_KEYUP : 0;
+  // As a keyboard sends them.
+  if (AVK == VK_LWIN || AVK == VK_RWIN) input.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
   SendInput(1, &input, sizeof input);
 }
 
@@ -219,6 +223,59 @@ TEST_F(KeyCaptureDialogWinTest, ComboDialogTakesCtrlC) {
   EXPECT_EQ(combo.nModifier, 2);
   EXPECT_EQ(combo.nKeyValue1, 67);
   EXPECT_EQ(combo.nKeyValue2, 0);
+}
+
+// What reaches the system, seen by a hook of the system's own chain installed before the
+// dialog's: the hook library's hook comes first, and what it swallows never gets here.
+std::vector<std::pair<DWORD, bool>> GReachedSystem;
+
+LRESULT CALLBACK SystemSideHook(int ACode, WPARAM AMessage, LPARAM AData) {
+  if (ACode == HC_ACTION) {
+    const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(AData);
+    GReachedSystem.push_back({key->vkCode, (key->flags & LLKHF_UP) != 0});
+  }
+  return CallNextHookEx(nullptr, ACode, AMessage, AData);
+}
+
+// A Windows key the system saw alone would open its start menu: while a dialog records, the
+// Windows key is the dialog's, press and release, and the system is left holding nothing.
+TEST_F(KeyCaptureDialogWinTest, WindowsKeyIsCapturedAndNeverReachesTheSystem) {
+  for (bool combo : {false, true}) {
+    SCOPED_TRACE(combo ? "combination" : "single key");
+    GSteps.clear();
+    GNextStep = 0;
+    GStarted = GetTickCount();
+    GReachedSystem.clear();
+    const HHOOK systemSide = SetWindowsHookExW(WH_KEYBOARD_LL, &SystemSideHook, GetModuleHandleW(nullptr), 0);
+    ASSERT_NE(systemSide, nullptr);
+    if (combo) {
+      Keys({{VK_LWIN, false}, {'E', false}, {'E', true}, {VK_LWIN, true}});
+      ClickOKWhenShowing("Win+E");
+    } else {
+      Keys({{VK_LWIN, false}, {VK_LWIN, true}});
+      ClickOKWhenShowing(GetKeyDescription(VK_LWIN, 1));
+    }
+    TCOMBOKEYINFO pair{};
+    TSINGLEKEYINFO single{};
+    const int result =
+        combo ? RunComboKeyDialog(FOwner.get(), pair, FEnv) : RunSingleKeyDialog(FOwner.get(), single, FEnv);
+    UnhookWindowsHookEx(systemSide);
+    EXPECT_EQ(result, 1);
+    EXPECT_FALSE(GTimedOut) << "steps done: " << GNextStep;
+    for (auto [vk, up] : GReachedSystem)
+      EXPECT_NE(vk, static_cast<DWORD>(VK_LWIN)) << (up ? "release" : "press");
+    EXPECT_EQ(GetAsyncKeyState(VK_LWIN) & 0x8000, 0);
+    EXPECT_EQ(GetAsyncKeyState('E') & 0x8000, 0);
+    if (combo) {
+      // The hook that watches sees what passes: the release of E, whose press was swallowed.
+      EXPECT_NE(std::find(GReachedSystem.begin(), GReachedSystem.end(), std::pair<DWORD, bool>{'E', true}),
+                GReachedSystem.end());
+      EXPECT_EQ(pair.nModifier, 8);
+      EXPECT_EQ(pair.nKeyValue1, 'E');
+    } else {
+      EXPECT_EQ(single.nKeyValue1, VK_LWIN);
+    }
+  }
 }
 
 // For a look at the finished dialogs: with KOVRA_CAPTURE_SHOTS set to a folder, each dialog
