@@ -26,6 +26,11 @@ int main() {
   env.Folder = start.Folder();
   env.Language = start.LanguageEnv();
   env.SystemMouse = &Win32SystemMouse();
+  env.StartSpeedRun = TkxThread::ThreadCallFunction;
+  env.KeyCapture.Loader = start.Services().Libraries;
+  env.KeyCapture.Dialogs = start.Services().Dialogs;
+  env.KeyCapture.Folder = start.Folder();
+  env.KeyCapture.CreateSceneHost = &PlatformKeyCaptureSceneHost;
   env.CreateSceneHost = [](vg::TvgScene& AScene, vcl::TForm& AForm) -> std::unique_ptr<vg::TvgSceneHost> {
     return std::make_unique<vg::TvgSceneWindow>(AScene, reinterpret_cast<HWND>(AForm.Handle()));
   };

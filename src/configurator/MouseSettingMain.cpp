@@ -49,7 +49,6 @@ constexpr float ListButtonHeight = 27;
 
 TKovraMouseSetting::TKovraMouseSetting(vcl::TComponent* AOwner, TConfiguratorEnv AEnv)
     : vcl::TForm(AOwner), FEnv(std::move(AEnv)) {
-  if (FEnv.Folder.empty()) FEnv.Folder = os::ProgramFolder();
   Name = "KovraMouseSetting";
   SetCaption(ConfigCaption);
   BorderStyle = vcl::TBorderStyle::None;
@@ -89,9 +88,11 @@ TKovraMouseSetting::TKovraMouseSetting(vcl::TComponent* AOwner, TConfiguratorEnv
   kxMenuEx1->Name = "kxMenuEx1";
   BuildFunctionMenu();
   if (!FEnv.RunSingleKeyDialog)
-    FEnv.RunSingleKeyDialog = [this](TSINGLEKEYINFO& AKey) { return kovra::RunSingleKeyDialog(this, AKey); };
+    FEnv.RunSingleKeyDialog = [this](TSINGLEKEYINFO& AKey) { return kovra::RunSingleKeyDialog(this, AKey, FEnv.KeyCapture); };
   if (!FEnv.RunComboKeyDialog)
-    FEnv.RunComboKeyDialog = [this](TCOMBOKEYINFO& ACombo) { return kovra::RunComboKeyDialog(this, ACombo); };
+    FEnv.RunComboKeyDialog = [this](TCOMBOKEYINFO& ACombo) {
+      return kovra::RunComboKeyDialog(this, ACombo, FEnv.KeyCapture);
+    };
   TButtonAssignmentEnv buttons;
   buttons.Slot = {&DM().FProfile, DM().kxProfile1, DM().FDefaultButtonFuncInfo};
   buttons.RunSingleKeyDialog = FEnv.RunSingleKeyDialog;

@@ -11,6 +11,7 @@
 
 #include "components/kxCommandSetting.h"
 #include "configurator/ButtonAssignment.h"
+#include "configurator/SingleKeyfrm.h"
 #include "components/kxMenuEx.h"
 #include "device/kxThread.h"
 #include "platform/os/Event.h"
@@ -106,15 +107,18 @@ struct TConfiguratorEnv {
   // Shows the scene in the form's window (a layered window on Windows, a fake in tests);
   // none: the scene has no window.
   std::function<std::unique_ptr<vg::TvgSceneHost>(vg::TvgScene& AScene, vcl::TForm& AForm)> CreateSceneHost;
+  // What the program's own key capture dialogs take from outside.
+  TKeyCaptureEnv KeyCapture;
   // The key capture dialogs: modal result (1 = OK) and the key written back. Unset: the
-  // program's own dialogs.
+  // program's own dialogs, run with KeyCapture.
   std::function<int(TSINGLEKEYINFO& AKey)> RunSingleKeyDialog;
   std::function<int(TCOMBOKEYINFO& ACombo)> RunComboKeyDialog;
   // The system's pointer settings: the double-click time at once, the rest on Apply through
   // a background worker. None: nothing reaches the system.
   ISystemMouse* SystemMouse = nullptr;
-  // Starts the worker's background run; tests put in one that cannot start.
-  TkxSerialWorker::TStartRun StartSpeedRun = TkxThread::ThreadCallFunction;
+  // Starts the worker's background run (tests put in one that cannot start); none: no run
+  // starts and Apply tells that the speeds did not reach the system.
+  TkxSerialWorker::TStartRun StartSpeedRun;
 };
 
 // The function menu of the button page: its items with their IDs and its look, without handlers.

@@ -23,23 +23,18 @@ namespace kovra {
 
 // What the dialogs take from outside, so tests can put fakes in every place.
 struct TKeyCaptureEnv {
-  // Loads the hook library; nullptr: the application's loader (none in a build without the
-  // system, where the library then counts as missing and the dialogs only show and return the
-  // starting key).
+  // Loads the hook library; nullptr: the library counts as missing and the dialogs only show
+  // and return the starting key.
   os::ILibraryLoader* Loader = nullptr;
-  // Where a missing hook library is told; nullptr: the application's message boxes.
+  // Where a missing hook library is told; nullptr: nowhere.
   os::IDialogs* Dialogs = nullptr;
-  // The hook library's folder with its delimiter; "": the running program's.
+  // The hook library's folder with its delimiter; "": none, the library counts as missing.
   std::string Folder;
   // Shows a dialog's scene in the dialog's window (a layered window on Windows, a fake in
   // tests); none: the scene has no window.
   std::function<std::unique_ptr<vg::TvgSceneHost>(vg::TvgScene& AScene, vcl::TForm& AForm)> CreateSceneHost;
 };
 
-// The environment the two-argument run functions use: the application's hook library loader,
-// the program's folder and the build's own dialog windows, unless the program or a test puts
-// something else here.
-TKeyCaptureEnv& KeyCaptureEnv();
 // The build's own window for a dialog's scene: a layered window on Windows, none elsewhere.
 std::unique_ptr<vg::TvgSceneHost> PlatformKeyCaptureSceneHost(vg::TvgScene& AScene, vcl::TForm& AForm);
 // Puts the dialog's scene on the screen at once (the window has just been shown or activated);
@@ -165,7 +160,6 @@ extern TFrmSingleKey* FrmSingleKey;
 // Shows the single-key dialog modally over AOwner (or the main form) with AKey as the starting
 // key. Returns 1 (OK) or 2 (Cancel, or closed); AKey receives the captured key on OK and is left
 // as it was otherwise.
-int RunSingleKeyDialog(vcl::TForm* AOwner, TSINGLEKEYINFO& AKey);
 int RunSingleKeyDialog(vcl::TForm* AOwner, TSINGLEKEYINFO& AKey, const TKeyCaptureEnv& AEnv);
 
 }  // namespace kovra

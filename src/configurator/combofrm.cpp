@@ -70,8 +70,6 @@ void TFrmCombo::kxHookRecordKeyboardComboKey(int32_t Key1, int32_t Key1Extended,
   ShowKeyBoxText(TextCombo, ComboKeyString);
 }
 
-int RunComboKeyDialog(vcl::TForm* AOwner, TCOMBOKEYINFO& ACombo) { return RunComboKeyDialog(AOwner, ACombo, KeyCaptureEnv()); }
-
 int RunComboKeyDialog(vcl::TForm* AOwner, TCOMBOKEYINFO& ACombo, const TKeyCaptureEnv& AEnv) {
   auto form = vcl::MakeForm<TFrmCombo>(AOwner, AEnv);
   FrmCombo = form.get();

@@ -43,7 +43,6 @@ std::string ComboKeyText(const TCOMBOKEYINFO& ACombo);
 // Shows the combination dialog modally over AOwner (or the main form) with ACombo as the
 // starting combination. Returns 1 (OK) or 2 (Cancel, or closed); ACombo receives the captured
 // combination on OK and is left as it was otherwise.
-int RunComboKeyDialog(vcl::TForm* AOwner, TCOMBOKEYINFO& ACombo);
 int RunComboKeyDialog(vcl::TForm* AOwner, TCOMBOKEYINFO& ACombo, const TKeyCaptureEnv& AEnv);
 
 }  // namespace kovra

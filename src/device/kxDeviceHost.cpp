@@ -74,11 +74,10 @@ IDeviceEventHost& DeviceEventHost() {
   return host;
 }
 
-TDeviceServices DeviceServicesOf(const os::TPlatformServices& AServices) {
+TDeviceServices DeviceServicesOf(const os::TPlatformServices& AServices, os::IMessagePump& APump) {
   if (!AServices.DeviceIo || !AServices.DeviceSetup || !AServices.DeviceNotifications)
     throw std::invalid_argument("the platform services lack a device service");
-  return {*AServices.DeviceIo, *AServices.DeviceSetup, *AServices.DeviceNotifications, DeviceEventHost(),
-          &vcl::ApplicationPump()};
+  return {*AServices.DeviceIo, *AServices.DeviceSetup, *AServices.DeviceNotifications, DeviceEventHost(), &APump};
 }
 
 }  // namespace kovra

@@ -31,8 +31,8 @@ class TWidgetSetDeviceHost : public IDeviceEventHost {
 // The process's host on the framework.
 IDeviceEventHost& DeviceEventHost();
 // The device services of the program's platform services (its composition root), with the
-// process's host; waits go through the application's pump. AServices must name all three
+// process's host; waits go through APump (the application's). AServices must name all three
 // device services.
-TDeviceServices DeviceServicesOf(const os::TPlatformServices& AServices);
+TDeviceServices DeviceServicesOf(const os::TPlatformServices& AServices, os::IMessagePump& APump);
 
 }  // namespace kovra

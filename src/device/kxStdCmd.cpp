@@ -93,8 +93,8 @@ struct TkxSTDCommand::TReadLoop {
 TkxSTDCommand::TkxSTDCommand(vcl::TComponent* AOwner, const TDeviceServices& AServices, std::string AConfigFolder)
     : vcl::TComponent(AOwner), FServices(AServices) {
   FUSBGuid = os::HidSetupClassGuid;
-  FFolder = AConfigFolder.empty() ? os::ProgramFolder() : AConfigFolder;
-  ReadConfig(FFolder + ConfigFileName);
+  FFolder = std::move(AConfigFolder);
+  if (!FFolder.empty()) ReadConfig(FFolder + ConfigFileName);
   FDevicePath = DevicePathPrefix + FDriverInfo.DeviceName;
 
   FSetupBound = FServices.Setup.Bind();

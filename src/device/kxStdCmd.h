@@ -61,7 +61,7 @@ inline constexpr uint32_t ReaderStopTimeoutMs = 2000;
 
 class TkxSTDCommand : public vcl::TComponent {
  public:
-  // Reads AConfigFolder + "config.ini" (the program's folder when empty).
+  // Reads AConfigFolder + "config.ini" (nothing when empty: the built-in device names).
   TkxSTDCommand(vcl::TComponent* AOwner, const TDeviceServices& AServices, std::string AConfigFolder = "");
   ~TkxSTDCommand() override;
 

@@ -11,7 +11,6 @@ namespace kovra {
 
 TKovraMonitorMainForm::TKovraMonitorMainForm(vcl::TComponent* AOwner, TMonitorEnv AEnv)
     : vcl::TForm(AOwner), FEnv(std::move(AEnv)) {
-  if (FEnv.Folder.empty()) FEnv.Folder = os::ProgramFolder();
   Name = "KovraMonitorMainForm";
   SetCaption(AboutCaption);
   BorderStyle = vcl::TBorderStyle::Single;
@@ -105,10 +104,7 @@ TKovraMonitorMainForm::~TKovraMonitorMainForm() {
 }
 
 void TKovraMonitorMainForm::Debug(const std::string& AText) {
-  if (FEnv.DebugOutput)
-    FEnv.DebugOutput(AText);
-  else
-    os::DebugOutput(AText);
+  if (FEnv.DebugOutput) FEnv.DebugOutput(AText);
 }
 
 void TKovraMonitorMainForm::ReportError(const std::string& AText) { vcl::Application.ShowException(AText); }

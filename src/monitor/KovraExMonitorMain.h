@@ -84,8 +84,8 @@ struct TMonitorEnv {
   os::IShell* Shell = nullptr;
   os::IMessagePump* Pump = nullptr;
   os::ILibraryLoader* HookLoader = nullptr;  // nullptr: no hook library, the buttons pass
-  os::IDialogs* Dialogs = nullptr;           // nullptr: the application's
-  std::string Folder;               // the program's folder with its delimiter; "": the running one
+  os::IDialogs* Dialogs = nullptr;           // nullptr: a missing hook library is not told
+  std::string Folder;                        // the program's folder with its delimiter
   // Binds the form's language component (created with the form as owner) once the form's own
   // components exist; none: no language switching.
   std::function<TMonitorLanguage(vcl::TForm& AForm)> CreateLanguage;
@@ -95,7 +95,7 @@ struct TMonitorEnv {
   // The window that shows the about box's scene, made with the scene when the box is first
   // shown; none: the scene is built but nothing shows it (tests that do not look at it).
   std::function<std::unique_ptr<vg::TvgSceneHost>(vg::TvgScene& AScene, vcl::TForm& AForm)> CreateSceneHost;
-  // Debug output; none: the system's.
+  // Debug output; none: nothing is written.
   std::function<void(const std::string&)> DebugOutput;
   // Raw input and the session's events, for the hooks' watchdog; nullptr: the hooks are not
   // watched.

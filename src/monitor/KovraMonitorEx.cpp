@@ -5,6 +5,7 @@
 #include "monitor/KovraExMonitorMain.h"
 #include "monitor/MonitorData.h"
 #include "monitor/MonitorLanguage.h"
+#include "platform/os/Debug.h"
 #include "platform/os/win32/Win32SystemWatch.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vg/win32/vgSceneWindow.h"
@@ -20,7 +21,7 @@ int main() {
 
   const os::TPlatformServices& services = start.Services();
   TDMMonitorData data(start.DM(), *services.Cursors);
-  const TDeviceServices devices = DeviceServicesOf(services);
+  const TDeviceServices devices = DeviceServicesOf(services, vcl::ApplicationPump());
   TMonitorEnv env;
   env.Data = &data;
   env.Input = services.Input;
@@ -29,6 +30,7 @@ int main() {
   env.HookLoader = services.Libraries;
   env.Dialogs = services.Dialogs;
   env.Folder = start.Folder();
+  env.DebugOutput = [](const std::string& AText) { os::DebugOutput(AText); };
   env.Devices = &devices;
   env.SystemWatch = &os::Win32SystemWatch();
   env.CreateLanguage = [language = start.LanguageEnv()](vcl::TForm& AForm) {

@@ -108,7 +108,6 @@ struct TkxLanguageDesignForm::TTabView {
 
 TkxLanguageDesignForm::TkxLanguageDesignForm(vcl::TComponent* AOwner, const TTranslationEditorEnv& AEnv)
     : vcl::TForm(AOwner), FEnv(AEnv) {
-  if (!FEnv.Locales) FEnv.Locales = vcl::Application.Services().Locales;
   Name = "kxLanguageDesignForm";
   BorderStyle = vcl::TBorderStyle::Sizeable;
   Position = vcl::TPosition::ScreenCenter;
@@ -548,9 +547,8 @@ void TkxLanguageDesignForm::BtnSaveTextListClick() {
 bool TkxLanguageDesignForm::SaveLanguageFile() {
   if (!FModel) return false;
   StoreGridEdits();
-  const std::string folder = FEnv.Folder.empty() ? os::ProgramFolder() : FEnv.Folder;
-  std::string error;
-  if (!FModel->SaveToLanguageFile(folder + kxLanguageFileName, error, FEnv.Files)) {
+  std::string error = "the editor was given no folder to save in";
+  if (FEnv.Folder.empty() || !FModel->SaveToLanguageFile(FEnv.Folder + kxLanguageFileName, error, FEnv.Files)) {
     // The editor stays open with every edit, so the developer can try again.
     Message(Own("The language file was not saved; the file on disk is unchanged.") + "\n" + error);
     return false;

@@ -38,8 +38,8 @@ namespace kovra {
 
 // What an editor is opened with besides the component it edits.
 struct TTranslationEditorEnv {
-  os::ILocales* Locales = nullptr;      // nullptr: the application's
-  std::string Folder;                   // where kx.local is saved; "": the program's folder
+  os::ILocales* Locales = nullptr;      // nullptr: no system language names
+  std::string Folder;                   // where kx.local is saved, with its delimiter
   ILanguageFileStore* Files = nullptr;  // nullptr: the disk
   // The language the editor shows its own texts in ("0409", "0804", "0404"); "": the edited
   // component's language, else the system's default language, else English.

@@ -52,8 +52,7 @@ TProc Export(os::ILibraryLoader& ALoader, os::TLibraryHandle AModule, const char
 bool Bind(os::ILibraryLoader* ALoader, os::IDialogs* ADialogs, const std::string& AFolder) {
   auto& b = Binding();
   if (b.Loaded) return true;
-  const std::string folder = AFolder.empty() ? os::ProgramFolder() : AFolder;
-  os::TLibraryHandle module = ALoader && !folder.empty() ? ALoader->Load(folder + kxHookDLLName) : nullptr;
+  os::TLibraryHandle module = ALoader && !AFolder.empty() ? ALoader->Load(AFolder + kxHookDLLName) : nullptr;
   if (!module) {
     const std::string text = std::string(kxHookDLLName) + " can not be found!";
     if (ADialogs)
@@ -103,7 +102,7 @@ struct TkxHook::TSyncCall {
 
 TkxHook::TkxHook(vcl::TComponent* AOwner, os::ILibraryLoader* ALoader, os::IDialogs* ADialogs, std::string AFolder)
     : vcl::TComponent(AOwner) {
-  if (Bind(ALoader, ADialogs ? ADialogs : vcl::Application.Services().Dialogs, AFolder)) {
+  if (Bind(ALoader, ADialogs, AFolder)) {
     FDLLLoaded = true;
     ++Binding().Users;
   }

@@ -69,7 +69,7 @@ const TLanguagePair* TLocaleTable::Find(const std::string& AKey) const {
 }
 
 TkxLanguage::TkxLanguage(vcl::TComponent* AOwner, const TkxLanguageEnv& AEnv)
-    : vg::TvgLang(AOwner), FLocales(AEnv.Locales ? AEnv.Locales : vcl::Application.Services().Locales), FDesigning(AEnv.Designing) {
+    : vg::TvgLang(AOwner), FLocales(AEnv.Locales), FDesigning(AEnv.Designing) {
   // One set of locale tables for the process: a second component (a dialog's, the translation
   // editor's) reads the tables the first one made instead of replacing them under it.
   if (LocaleTableUsers++ == 0 || !LangIDTable) {
@@ -89,8 +89,8 @@ TkxLanguage::TkxLanguage(vcl::TComponent* AOwner, const TkxLanguageEnv& AEnv)
     FRegisteredForm = AOwner;
   }
 
-  if (!FDesigning) {
-    const std::string file = (AEnv.Folder.empty() ? os::ProgramFolder() : AEnv.Folder) + kxLanguageFileName;
+  if (!FDesigning && !AEnv.Folder.empty()) {
+    const std::string file = AEnv.Folder + kxLanguageFileName;
     if (os::FileExists(file)) {
       Resources.Clear();
       LoadFromFile(file);
@@ -123,8 +123,7 @@ void TkxLanguage::EnumerateLocales() {
 }
 
 std::string TkxLanguage::GetOSDefaultLang(os::ILocales* ALocales) {
-  os::ILocales* locales = ALocales ? ALocales : vcl::Application.Services().Locales;
-  return locales ? locales->SystemDefaultLanguageId() : std::string();
+  return ALocales ? ALocales->SystemDefaultLanguageId() : std::string();
 }
 
 int TkxLanguage::GetLanguageIndexByShortID(const std::string& AShortID) const { return Resources.IndexOf(AShortID); }

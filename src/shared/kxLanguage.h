@@ -50,8 +50,8 @@ using TOnLanguageChanged = std::function<void(TkxLanguage* AComponent, const std
 // What a language component is created with besides its owner. The defaults are those of a
 // running program: the system's locales, kx.local from the program's folder, not designing.
 struct TkxLanguageEnv {
-  os::ILocales* Locales = nullptr;  // nullptr: the application's (none: no locales)
-  std::string Folder;               // "": os::ProgramFolder()
+  os::ILocales* Locales = nullptr;  // nullptr: no locales
+  std::string Folder;               // where kx.local is read, with its delimiter; "": none is read
   bool Designing = false;           // a form being designed: the editor features are on
   // False: the program shows no language names (the monitor), so the system's few hundred
   // locales are not read into the locale tables for it.
@@ -92,7 +92,7 @@ class TkxLanguage : public vg::TvgLang {
   std::string ClassName() const override { return "TkxLanguage"; }
 
   // The system's default language id, four upper-case hex digits ("" without locales).
-  static std::string GetOSDefaultLang(os::ILocales* ALocales = nullptr);
+  static std::string GetOSDefaultLang(os::ILocales* ALocales);
   int GetLanguageIndexByShortID(const std::string& AShortID) const;
   std::string GetLanguageShortIDByIndex(int32_t AIndex) const;
   std::string GetLanguageLongNameByLangID(const std::string& ALangID) const;

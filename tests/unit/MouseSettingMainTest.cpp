@@ -77,6 +77,7 @@ class MouseSettingMainTest : public ::testing::Test, protected fakes::TConfigura
       return FComboKeyDialog ? FComboKeyDialog(ACombo) : vcl::mrCancel;
     };
     env.SystemMouse = &FSystemMouse;
+    env.StartSpeedRun = TkxThread::ThreadCallFunction;
     FForm = vcl::Application.CreateForm<TKovraMouseSetting>(std::move(env));
     return *FForm;
   }
@@ -500,8 +501,12 @@ TEST_F(ButtonPageTest, EachFunctionBuildsItsRecord) {
     EXPECT_EQ(r.nFunctionIndex, c.ID);
     EXPECT_EQ(r.nDeviceFunction, c.DeviceFunction);
     EXPECT_EQ(r.nButtonIndex, 3) << "the record keeps the button it was made for";
-    if (c.Type == 3) EXPECT_EQ(std::memcmp(&r.ComboKey, &c.Combo, sizeof c.Combo), 0);
-    if (c.Type == 10) EXPECT_EQ(std::memcmp(&r.HIDKey, &c.HID, sizeof c.HID), 0);
+    if (c.Type == 3) {
+      EXPECT_EQ(std::memcmp(&r.ComboKey, &c.Combo, sizeof c.Combo), 0);
+    }
+    if (c.Type == 10) {
+      EXPECT_EQ(std::memcmp(&r.HIDKey, &c.HID, sizeof c.HID), 0);
+    }
     EXPECT_EQ(form.BSBTN4->Text(), c.Caption);
     EXPECT_EQ(form.vgtxtTEXTCurrentSetting->Text(), c.Caption);
     EXPECT_TRUE(form.ProfileModified);

@@ -122,11 +122,12 @@ TEST_F(kxHookTest, BindsTheLibraryByFullPathAndStartsBySwappingTheSlot) {
   EXPECT_EQ(FLibrary.MouseCallback, nullptr);
 }
 
-TEST(kxHookBindingTest, DefaultFolderIsTheProgramFolder) {
+TEST(kxHookBindingTest, WithoutAFolderNothingIsLoadedByBareName) {
   TFakeHookLibrary library;
   TFakeDialogs dialogs;
   TkxHook hook(nullptr, &library, &dialogs);
-  EXPECT_THAT(library.LoadedPaths, ElementsAre(os::ProgramFolder() + "kxHook.dll"));
+  EXPECT_TRUE(library.LoadedPaths.empty()) << "the system's search order would pick the library";
+  EXPECT_FALSE(hook.DLLLoaded());
 }
 
 TEST(kxHookBindingTest, MissingLibraryIsToldOnceAndHookOperationsDoNothing) {

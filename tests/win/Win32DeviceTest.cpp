@@ -11,6 +11,7 @@
 #include "device/kxStdCmd.h"
 #include "fakes/FakeDevice.h"
 #include "platform/os/win32/Win32Device.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/win32/Win32Platform.h"
 
 namespace {
@@ -118,7 +119,7 @@ TEST(Win32DeviceTest, ReaderStopKeepsAnsweringLowLevelHooks) {
   fakes::FakeDeviceNotifications notifications;
   fakes::FakeDeviceEventHost host;
   io.AddDevice("\\\\.\\usbzqhm00001");  // the driver's default name: no config.ini in that folder
-  const kovra::TDeviceServices platform = kovra::DeviceServicesOf(vcl::Win32PlatformServices());
+  const kovra::TDeviceServices platform = kovra::DeviceServicesOf(vcl::Win32PlatformServices(), vcl::ApplicationPump());
   ASSERT_NE(platform.Pump, nullptr);
   kovra::TkxSTDCommand cmd(nullptr, {io, setup, notifications, host, platform.Pump}, "C:\\kovra-no-such-folder\\");
   const uint8_t init[1] = {1};
