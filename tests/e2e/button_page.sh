@@ -129,16 +129,20 @@ page_profile_hash_is() { [ "$(page_profile_hash)" = "$1" ]; }
 PAGE_CLOSE_X=634
 PAGE_CLOSE_Y=41
 
-# Restore Defaults, and its question's "No": the last button, at the popup's lower right corner
-# inside its 16 and 12 pixel margins.
+# Restore Defaults, and its question's "No".
 page_restore_all() {
   e2e_config_click "$PAGE_RESTORE_ALL_X" "$PAGE_RESTORE_ALL_Y"
   page_wait_popups 1 "Restore Defaults asked nothing"
 }
-page_answer_no() {
+# Clicks the last button of the topmost message popup ("No" of a question, "OK" of a warning):
+# at the popup's lower right corner inside its 16 and 12 pixel margins.
+page_click_last_button() {
   local px py pw ph
   read -r px py pw ph <<<"$(page_popups | head -n 1)"
   xdotool mousemove $((px + pw - 16 - 40)) $((py + ph - 12 - 12)) click 1
+}
+page_answer_no() {
+  page_click_last_button
   page_wait_popups 0 "the question stayed open after No"
   page_nudge
 }

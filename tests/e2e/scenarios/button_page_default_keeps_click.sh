@@ -21,8 +21,8 @@ e2e_shot_still before_default
 e2e_config_click "$PAGE_DEFAULT_X" "$PAGE_DEFAULT_Y"
 page_wait_popups 1 "Default took the last Click away without a warning"
 e2e_shot_still default_warning
-xdotool key Return
-page_wait_popups 0 "the warning stayed open"
+page_click_last_button
+page_wait_popups 0 "the warning stayed open after OK"
 page_nudge
 e2e_shot_still after_default
 [ "$(page_row_diff before_default after_default 4)" -eq 0 ] || e2e_fail "Backward's row no longer reads Click"

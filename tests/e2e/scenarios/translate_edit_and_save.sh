@@ -97,14 +97,12 @@ editor_click "$ED_COMBO_X" $((ED_COMBO_Y + 30))
 editor_click "$ED_ADD_LANG_X" "$ED_ADD_LANG_Y"
 e2e_shot_still language_added
 editor_click "$ED_DEL_LANG_X" "$ED_DEL_LANG_Y"
-# It asks first, naming the language; its first button, Yes, has the keyboard once a click on
-# the question (beside its sign, on no button) makes it the foreground window.
+# It asks first, naming the language; the answer is its first button, Yes: left of No (80 wide,
+# 8 apart), at the popup's lower right corner inside its 16 and 12 pixel margins.
 e2e_until 10 popup_shown || e2e_fail "Delete Language did not ask"
 e2e_shot_still delete_language_asks
 read -r PX PY PW PH <<<"$(e2e_tool shown TvgPopupWindow | sed -n 's/^shown //p' | head -n 1)"
-xdotool mousemove $((PX + 8)) $((PY + PH / 2)) click 1
-sleep 0.3
-xdotool key Return
+xdotool mousemove $((PX + PW - 16 - 80 - 8 - 40)) $((PY + PH - 12 - 12)) click 1
 e2e_until 10 popup_gone || e2e_fail "the question stayed"
 e2e_shot_still language_deleted
 # A fourth tab appeared right of the three and went again.
