@@ -24,6 +24,12 @@ function(kovra_library name dir)
   endforeach()
   if(srcs)
     add_library(${name} STATIC ${srcs})
+    # Batches of sources compile in a fraction of the time: the libraries' sources are most of
+    # every build, and each build here is made four ways. A helper in a source's anonymous
+    # namespace must therefore be named apart from those of the library's other sources. Test
+    # programs compile file by file, where an overload of a test helper chosen from another file
+    # would change what a test checks without a word.
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ${KOVRA_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 8)
     target_include_directories(${name} PUBLIC ${KOVRA_SOURCE_ROOT})
     target_link_libraries(${name} PUBLIC ${K_DEPS} kovra_options)
   else()

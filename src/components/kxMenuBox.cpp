@@ -4,6 +4,7 @@
 #include <cwctype>
 
 #include "components/kxMenuEx.h"
+#include "platform/os/Text.h"
 #include "platform/vg/vgScene.h"
 
 namespace kovra {
@@ -11,13 +12,6 @@ namespace kovra {
 using namespace vg;
 
 namespace {
-
-size_t CodePoints(const std::string& AText) {
-  size_t n = 0;
-  for (unsigned char c : AText)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
-}
 
 // The first character of a UTF-8 text.
 char32_t FirstChar(const std::string& AText) {
@@ -118,7 +112,7 @@ void TkxMenuBoxItem::DoEnter() {
 float TkxMenuBoxItem::TextWidth(const std::string& AText) {
   TvgScene* scene = Scene();
   // Out of any scene there is nothing to measure with; an estimate keeps the popup usable.
-  if (!scene) return Font().Size * 0.6f * static_cast<float>(CodePoints(AText));
+  if (!scene) return Font().Size * 0.6f * static_cast<float>(os::CodePointCount(AText));
   return scene->MeasureCanvas().MeasureText(AText, Font(), 10000 - X(), false).Width;
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/os/Text.h"
 #include "platform/vcl/WidgetSet.h"
 #include "platform/vg/vgScene.h"
 
@@ -30,13 +31,6 @@ constexpr float kWidthSlack = 100;
 // Where a sub-menu that would leave the screen on the right goes instead: left by the width of
 // its row and this far down, so its first row does not hide the row that opened it.
 constexpr float kFlipDown = 20;
-
-size_t CodePoints(const std::string& AText) {
-  size_t n = 0;
-  for (unsigned char c : AText)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
-}
 
 // The work area, as the popups themselves keep to it: a point far off each corner is moved onto
 // the area's edge.
@@ -318,7 +312,7 @@ void TkxMenuItemsEx::BuildPopup() {
   int longest = -1;
   size_t longestLength = 1;
   for (int i = 0; i < RowCount(); ++i) {
-    const size_t n = CodePoints(SceneTranslate(Row(i)->Text()));
+    const size_t n = os::CodePointCount(SceneTranslate(Row(i)->Text()));
     if (n > longestLength) {
       longest = i;
       longestLength = n;

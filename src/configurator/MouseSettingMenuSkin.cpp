@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "configurator/MouseSettingPage.h"
 #include "platform/vg/vgControls.h"
 #include "platform/vg/vgShapes.h"
 
@@ -10,15 +11,6 @@ namespace kovra::skin {
 using namespace vg;
 
 namespace {
-
-template <class T>
-T* Element(TvgObject* AParent, const char* AStyleName, TvgAlign AAlign = vaClient) {
-  T* e = AParent->Add<T>();
-  e->StyleName = AStyleName;
-  e->SetAlign(AAlign);
-  e->HitTest = false;
-  return e;
-}
 
 // A highlight the box moves over a row; hidden until it has a row.
 TvgRectangle* Highlight(TvgObject* AParent, const char* AStyleName, const TvgBrush& AFill, float ARadius) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "configurator/MouseSettingPage.h"
 #include "platform/vg/vgBlend.h"
 #include "platform/vg/vgControls.h"
 #include "platform/vg/vgShapes.h"
@@ -101,15 +102,6 @@ TvgBitmap Blank(int AWidth, int AHeight) {
   TvgBitmap b(AWidth, AHeight);
   b.Clear(vgColorNull);
   return b;
-}
-
-template <class T>
-T* Element(TvgObject* AParent, const char* AStyleName, TvgAlign AAlign = vaClient) {
-  T* e = AParent->Add<T>();
-  e->StyleName = AStyleName;
-  e->SetAlign(AAlign);
-  e->HitTest = false;
-  return e;
 }
 
 std::unique_ptr<TvgObject> StyleRoot(const char* AName) {

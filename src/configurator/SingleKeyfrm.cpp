@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "configurator/MouseSettingPage.h"
 #include "shared/kxKeyCode.h"
 
 namespace kovra {
@@ -23,13 +24,6 @@ constexpr vg::TvgColor Accent = 0xFF2EA60D;
 constexpr vg::TvgColor LabelColor = 0xFF2B2F35;
 constexpr vg::TvgColor KeyColor = 0xFF1B5E09;
 
-vg::TvgFont TahomaFont(float ASize, vg::TvgFontStyle AStyle = vg::vgFontRegular) {
-  vg::TvgFont f;
-  f.Family = "Tahoma";
-  f.Size = ASize;
-  f.Style = AStyle;
-  return f;
-}
 
 // ---- Pictures, painted in code like the rest of the skin ------------------------------------
 
@@ -220,15 +214,6 @@ void BuildCaptureStyles(vg::TvgResources& R) {
 
 }  // namespace
 
-TKeyCaptureEnv& KeyCaptureEnv() {
-  static TKeyCaptureEnv env = [] {
-    TKeyCaptureEnv e;
-    e.CreateSceneHost = &PlatformKeyCaptureSceneHost;
-    return e;
-  }();
-  return env;
-}
-
 // ---- The shared frame -----------------------------------------------------------------------
 
 TKeyCaptureForm::TKeyCaptureForm(vcl::TComponent* AOwner, TKeyCaptureEnv AEnv, int AClientWidth, int AClientHeight)
@@ -251,7 +236,7 @@ TKeyCaptureForm::TKeyCaptureForm(vcl::TComponent* AOwner, TKeyCaptureEnv AEnv, i
   KXStream1 = Own<TKXStream>();
   KXStream1->Name = "KXStream1";
 
-  kxHook = Own<TkxHook>(FEnv.Loader ? FEnv.Loader : vcl::Application.Services().Libraries, FEnv.Dialogs,
+  kxHook = Own<TkxHook>(FEnv.Loader, FEnv.Dialogs,
                         FEnv.Folder);
   kxHook->Name = "kxHook";
 
@@ -497,8 +482,6 @@ void TFrmSingleKey::kxHookRecordKeyboardSingleKey(int32_t Key, uint32_t, int32_t
   FSingleKey.nKey1Extended = static_cast<uint16_t>(FCapture.Extended());
   ShowKeyBoxText(TextSingle, SingleKeyString);
 }
-
-int RunSingleKeyDialog(vcl::TForm* AOwner, TSINGLEKEYINFO& AKey) { return RunSingleKeyDialog(AOwner, AKey, KeyCaptureEnv()); }
 
 int RunSingleKeyDialog(vcl::TForm* AOwner, TSINGLEKEYINFO& AKey, const TKeyCaptureEnv& AEnv) {
   auto form = vcl::MakeForm<TFrmSingleKey>(AOwner, AEnv);

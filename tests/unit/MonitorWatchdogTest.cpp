@@ -29,7 +29,7 @@ namespace {
 using namespace kovra;
 namespace rb = os::rawbutton;
 
-constexpr uint8_t VK_LSHIFT_ = 160;
+constexpr uint8_t LeftShiftKey = 160;
 
 // ---- The decision alone ---------------------------------------------------------------------
 
@@ -85,7 +85,7 @@ class MonitorWatchdogTest : public ::testing::Test {
     TBUTTONFUNCINFO& back = FData.Live->ConfigInfo.ButtonFuncInfo[XCLICK4 - 1];
     back = TBUTTONFUNCINFO{};
     back.nFunctionType = FunctionType::SingleKey;
-    back.SingleKey.nKeyValue1 = VK_LSHIFT_;
+    back.SingleKey.nKeyValue1 = LeftShiftKey;
     *FData.Stored = *FData.Live;
   }
 
@@ -268,7 +268,7 @@ TEST_F(MonitorWatchdogTest, WhatALostHookHeldIsLetGo) {
   auto& form = Start();
   EXPECT_TRUE(BackDown());
   vcl::Application.ProcessMessages();
-  ASSERT_EQ(FInput.KeysDown, std::set<uint8_t>{VK_LSHIFT_});
+  ASSERT_EQ(FInput.KeysDown, std::set<uint8_t>{LeftShiftKey});
 
   // The hooks go while the button is held; the release reaches the system only.
   FLibrary.DropHooks();
@@ -282,7 +282,7 @@ TEST_F(MonitorWatchdogTest, WhatALostHookHeldIsLetGo) {
   // Back in service: a click holds and lets go as before.
   EXPECT_TRUE(BackDown());
   vcl::Application.ProcessMessages();
-  EXPECT_EQ(FInput.KeysDown, std::set<uint8_t>{VK_LSHIFT_});
+  EXPECT_EQ(FInput.KeysDown, std::set<uint8_t>{LeftShiftKey});
   EXPECT_TRUE(BackUp());
   vcl::Application.ProcessMessages();
   EXPECT_TRUE(FInput.KeysDown.empty());
@@ -377,7 +377,7 @@ TEST_F(MonitorWatchdogTest, HeldInputIsCheckedAgainstTheDevice) {
     auto& form = Start();
     EXPECT_TRUE(BackDown());
     vcl::Application.ProcessMessages();
-    ASSERT_EQ(FInput.KeysDown, std::set<uint8_t>{VK_LSHIFT_});
+    ASSERT_EQ(FInput.KeysDown, std::set<uint8_t>{LeftShiftKey});
     if (c.ReleasedUnseen) FWatch.MouseInput(rb::X1Up);  // the device reports it; no hook is called
     switch (c.Trigger) {
       case 0:
@@ -397,7 +397,9 @@ TEST_F(MonitorWatchdogTest, HeldInputIsCheckedAgainstTheDevice) {
     EXPECT_EQ(!FInput.KeysDown.empty(), c.ShiftDownAfter);
     EXPECT_EQ(form.Engine().Executor().IsHolding(), c.ShiftDownAfter);
     // Still down: the hook's own release lets go as always, and the system never sees it.
-    if (!c.ReleasedUnseen) EXPECT_TRUE(BackUp());
+    if (!c.ReleasedUnseen) {
+      EXPECT_TRUE(BackUp());
+    }
     vcl::Application.ProcessMessages();
     EXPECT_TRUE(FInput.KeysDown.empty());
   }
@@ -413,7 +415,7 @@ TEST_F(MonitorWatchdogTest, PressedAgainUnseenItsReleaseReachesTheSystem) {
     auto& form = Start();
     EXPECT_TRUE(BackDown());
     vcl::Application.ProcessMessages();
-    ASSERT_EQ(FInput.KeysDown, std::set<uint8_t>{VK_LSHIFT_});
+    ASSERT_EQ(FInput.KeysDown, std::set<uint8_t>{LeftShiftKey});
     if (lossBetween) {
       FLibrary.DropHooks();
       Pass(1500);
@@ -463,7 +465,7 @@ TEST_F(MonitorWatchdogTest, HeldButtonKeepsTheCheckRunningUntilLetGo) {
   vcl::Application.ProcessMessages();
   for (int i = 0; i < 5; ++i) Pass(watchdog::PeriodMs);
   EXPECT_TRUE(form.Watchdog().TimerRunning()) << "something is held: every tick checks it";
-  EXPECT_EQ(FInput.KeysDown, std::set<uint8_t>{VK_LSHIFT_}) << "the button is still down";
+  EXPECT_EQ(FInput.KeysDown, std::set<uint8_t>{LeftShiftKey}) << "the button is still down";
   FWatch.MouseInput(rb::X1Up);
   Pass(watchdog::PeriodMs);
   vcl::Application.ProcessMessages();
@@ -493,7 +495,7 @@ TEST_F(MonitorWatchdogTest, WithoutRawInputNothingIsLetGoOnAGuess) {
   FWatch.Session(os::TSessionEvent::Foreground);
   Pass(watchdog::PeriodMs);
   vcl::Application.ProcessMessages();
-  EXPECT_EQ(FInput.KeysDown, std::set<uint8_t>{VK_LSHIFT_});
+  EXPECT_EQ(FInput.KeysDown, std::set<uint8_t>{LeftShiftKey});
   EXPECT_EQ(Count("refused raw input"), 1);
   EXPECT_TRUE(BackUp());
   vcl::Application.ProcessMessages();

@@ -519,7 +519,9 @@ TEST_F(SpeedPageTest, ClosingWithoutApplyPutsTheStoredPointerStyleBack) {
     vcl::Application.ProcessMessages();
     EXPECT_TRUE(vcl::Application.Terminated());
     EXPECT_EQ(Cursors.Arrow, c.Arrow);
-    if (std::string(c.Steps) == "6") EXPECT_TRUE(Cursors.Calls.empty()) << "the arrow was the stored one already";
+    if (std::string(c.Steps) == "6") {
+      EXPECT_TRUE(Cursors.Calls.empty()) << "the arrow was the stored one already";
+    }
     TDM reread(nullptr, fakes::FakeDMServices(Registry, Cursors, FFolder));
     EXPECT_EQ(reread.FProfile.ReservedData.IntegerData[0], c.StoredAfter);
     vcl::Application.DestroyForms();

@@ -32,7 +32,7 @@ std::string ReadFile(const std::string& APath) {
   return all.str();
 }
 
-std::string TempFolder() { return std::filesystem::temp_directory_path().string() + "/"; }
+std::string TempFolderPath() { return std::filesystem::temp_directory_path().string() + "/"; }
 
 bool Contains(const std::vector<std::string>& AList, const std::string& AText) {
   return std::find(AList.begin(), AList.end(), AText) != AList.end();
@@ -48,7 +48,7 @@ TSource ParseOrFail(const std::string& AText) {
 // ---- Every text a window shows is translated ------------------------------------------------
 
 TEST(TranslationCoverage, CollectionReachesEveryKindOfText) {
-  const std::vector<std::string> texts = CollectProgramTexts(TempFolder());
+  const std::vector<std::string> texts = CollectProgramTexts(TempFolderPath());
   // One text of each way a text reaches the screen: if the collection loses one way, the
   // coverage below would pass without looking at those texts.
   const char* const expected[] = {
@@ -83,7 +83,7 @@ TEST(TranslationCoverage, DeliveredLanguageFileTranslatesEveryCollectedText) {
   EXPECT_EQ(delivered.Resources.Name(2), "0404");
 
   std::vector<std::string> untranslated;
-  for (const std::string& text : CollectProgramTexts(TempFolder())) {
+  for (const std::string& text : CollectProgramTexts(TempFolderPath())) {
     if (!delivered.Original.Contains(text)) untranslated.push_back("\"" + text + "\" (not in the file)");
     for (size_t k = 1; k < 3; ++k)
       if (delivered.Resources.Table(k).Value(text).empty())
@@ -110,7 +110,7 @@ TEST(TranslationCoverage, DesigningStartsNothingAndTouchesNoSystemState) {
   const size_t registered = FormRegistry.size();
   const size_t forms = vcl::Application.Forms().size();
   {
-    TDesignedForms designed(TempFolder());
+    TDesignedForms designed(TempFolderPath());
     std::unique_ptr<TkxLanguage> lang = CreateDesignLanguage(std::string());
     CollectAndEdit(designed, *lang);
     EXPECT_FALSE(designed.Monitor().HandleAllocated()) << "the monitor's window was made";

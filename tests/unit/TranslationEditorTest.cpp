@@ -261,7 +261,9 @@ TEST_F(TranslationEditorTest, AddedTextTakesTheTranslationOfTheTabsOwnLanguage) 
       for (const std::string& line : lines) table.Add(line);
     }
     Model.Load();
-    if (c.DeleteTab >= 0) ASSERT_EQ(Model.DeleteLanguage(c.DeleteTab), TResult::Done);
+    if (c.DeleteTab >= 0) {
+      ASSERT_EQ(Model.DeleteLanguage(c.DeleteTab), TResult::Done);
+    }
     ASSERT_EQ(Model.AddConstText("Gone"), TResult::Done);
     ASSERT_EQ(Model.LanguageTabCount(), static_cast<int>(c.Shown.size()));
     for (size_t t = 0; t < c.Shown.size(); ++t)

@@ -14,15 +14,15 @@ using vg::TvgBitmap;
 using vg::TvgBitmapStateButton;
 using vg::TvgLayout;
 
-constexpr uint32_t Red = 0xFFFF0000;
-constexpr uint32_t Blue = 0xFF0000FF;
+constexpr uint32_t RedPixel = 0xFFFF0000;
+constexpr uint32_t BluePixel = 0xFF0000FF;
 
 // A panel picture, Blue everywhere except AColor inside the rectangle.
 TvgBitmap Panel(int AWidth, int AHeight, int ALeft, int ATop, int ARight, int ABottom, uint32_t AColor) {
   TvgBitmap b(AWidth, AHeight);
   for (int y = 0; y < AHeight; ++y)
     for (int x = 0; x < AWidth; ++x)
-      b.SetPixel(x, y, (x >= ALeft && x < ARight && y >= ATop && y < ABottom) ? AColor : Blue);
+      b.SetPixel(x, y, (x >= ALeft && x < ARight && y >= ATop && y < ABottom) ? AColor : BluePixel);
   return b;
 }
 
@@ -48,7 +48,7 @@ struct Fixture {
 TEST(kxstream, PanelTwiceAsWideGivesEachButtonItsScaledPart) {
   Fixture f;
   // The button at (5, 5) 20 x 10 lies under (10, 10)-(50, 30) of a picture twice as large.
-  f.Stream.SetBitmap(Panel(200, 120, 10, 10, 50, 30, Red));
+  f.Stream.SetBitmap(Panel(200, 120, 10, 10, 50, 30, RedPixel));
   f.Stream.SetBitmapHot(Panel(200, 120, 10, 10, 50, 30, 0xFF00FF00));
   f.Stream.SetActiveKX(false);
 
@@ -58,7 +58,7 @@ TEST(kxstream, PanelTwiceAsWideGivesEachButtonItsScaledPart) {
   EXPECT_FLOAT_EQ(f.Stream.KXBackgroundBitmapWidth(), 200);
   ASSERT_EQ(f.Button->Bitmap.Width(), 20);
   ASSERT_EQ(f.Button->Bitmap.Height(), 10);
-  EXPECT_TRUE(AllPixels(f.Button->Bitmap, Red)) << "only the part under the button, none of its surroundings";
+  EXPECT_TRUE(AllPixels(f.Button->Bitmap, RedPixel)) << "only the part under the button, none of its surroundings";
   EXPECT_TRUE(AllPixels(f.Button->BitmapHot, 0xFF00FF00));
   EXPECT_TRUE(f.Button->BitmapDown.IsEmpty()) << "an empty panel picture changes nothing";
 }
@@ -90,13 +90,13 @@ TEST(kxstream, WhatIsNotCut) {
     if (c.Nested) parent = bound.Add<TvgLayout>();
     auto* button = parent->Add<TvgBitmapStateButton>();
     button->SetBounds(5, 5, c.Width, c.Height);
-    button->Bitmap = Panel(3, 3, 0, 0, 0, 0, Blue);
+    button->Bitmap = Panel(3, 3, 0, 0, 0, 0, BluePixel);
     TKXStream stream;
     if (c.Bound) stream.SetBoundComponent(&bound);
-    stream.SetBitmap(Panel(100, 60, 0, 0, 100, 60, Red));
+    stream.SetBitmap(Panel(100, 60, 0, 0, 100, 60, RedPixel));
     stream.SetActiveKX(false);
     EXPECT_EQ(button->Bitmap.Width(), 3);
-    EXPECT_TRUE(AllPixels(button->Bitmap, Blue));
+    EXPECT_TRUE(AllPixels(button->Bitmap, BluePixel));
   }
 }
 
@@ -108,17 +108,17 @@ TEST(kxstream, SourcePartThatIsNoPlaceInThePictureDrawsNothingOfIt) {
   for (const vg::TvgRect& source : sources) {
     SCOPED_TRACE(testing::Message() << source.Left << ", " << source.Right);
     TvgBitmap dest(4, 3);
-    kovra::StretchDrawBitmap(Panel(10, 10, 0, 0, 10, 10, Red), source, dest);
+    kovra::StretchDrawBitmap(Panel(10, 10, 0, 0, 10, 10, RedPixel), source, dest);
     EXPECT_TRUE(AllPixels(dest, 0));
   }
 }
 
 TEST(kxstream, CreatedOrSwitchedOnItChangesNoButton) {
   Fixture f;
-  f.Button->Bitmap = Panel(2, 2, 0, 0, 0, 0, Blue);
-  f.Stream.SetBitmap(Panel(100, 60, 0, 0, 100, 60, Red));
+  f.Button->Bitmap = Panel(2, 2, 0, 0, 0, 0, BluePixel);
+  f.Stream.SetBitmap(Panel(100, 60, 0, 0, 100, 60, RedPixel));
   f.Stream.SetActiveKX(true);
-  EXPECT_TRUE(AllPixels(f.Button->Bitmap, Blue));
+  EXPECT_TRUE(AllPixels(f.Button->Bitmap, BluePixel));
   EXPECT_FLOAT_EQ(f.Stream.KXRate(), 0) << "at run time no cut happened";
   TKXStream designed(nullptr, true);
   EXPECT_FLOAT_EQ(designed.KXRate(), 1);
@@ -128,7 +128,7 @@ TEST(kxstream, BusyCursorIsShownOnceAndRestored) {
   std::vector<bool> calls;
   TKXStream::BusyCursorHook = [&](bool ABusy) { calls.push_back(ABusy); };
   Fixture f;
-  f.Stream.SetBitmap(Panel(100, 60, 0, 0, 100, 60, Red));
+  f.Stream.SetBitmap(Panel(100, 60, 0, 0, 100, 60, RedPixel));
   f.Stream.SetActiveKX(false);
   f.Stream.SetActiveKX(false);
   TKXStream::BusyCursorHook = nullptr;

@@ -462,7 +462,9 @@ TEST_F(GridTest, KeysAndScrollingKeepTheSelectedCellInView) {
     EXPECT_EQ(Grid->Col(), c.Col) << "key " << c.Key;
     EXPECT_EQ(Grid->Row(), c.Row) << "key " << c.Key;
     EXPECT_TRUE(inView()) << "key " << c.Key;
-    if (c.Row == 299) EXPECT_EQ(Grid->Offset().Y, 300 * 19 - view);
+    if (c.Row == 299) {
+      EXPECT_EQ(Grid->Offset().Y, 300 * 19 - view);
+    }
   }
   // The wheel scrolls the rows under a fixed header; a click lands on the cell shown there.
   EXPECT_TRUE(Scene.MouseWheel(0, -120, 100, 100));

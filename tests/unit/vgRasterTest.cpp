@@ -6,13 +6,11 @@
 #include <limits>
 #include <memory>
 
+#include "fakes/PixelChannels.h"
+
 using namespace vg;
 
 namespace {
-
-uint32_t Alpha(uint32_t P) { return P >> 24; }
-uint32_t Red(uint32_t P) { return (P >> 16) & 0xFF; }
-uint32_t Blue(uint32_t P) { return P & 0xFF; }
 
 // Sum of the alpha of a pixel box, in pixels' worth of full coverage.
 double Covered(const TvgBitmap& B, int X0, int Y0, int X1, int Y1) {

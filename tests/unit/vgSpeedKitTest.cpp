@@ -27,7 +27,7 @@ namespace {
 // Presses, moves and releases of the left button, as the scene's window gives them.
 struct SpeedKitFixture : kovra::test::SceneFixture {
   void Press(float AX, float AY, TvgShiftState AShift = 0) { Scene.MouseDown(mbLeft, AShift | ssLeft, AX, AY); }
-  void Move(float AX, float AY, bool AHeld = true) { Scene.MouseMove(AHeld ? ssLeft : 0, AX, AY); }
+  void Move(float AX, float AY, bool AHeld = true) { Scene.MouseMove(AHeld ? TvgShiftState{ssLeft} : TvgShiftState{0}, AX, AY); }
   void Release(float AX, float AY) { Scene.MouseUp(mbLeft, 0, AX, AY); }
 };
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fakes/HeadlessWidgetSet.h"
+#include "fakes/PixelChannels.h"
 #include "fakes/RecordingCanvas.h"
 #include "platform/os/Files.h"
 #include "platform/vcl/Forms.h"
@@ -27,11 +28,6 @@ std::vector<uint8_t> Delivered() {
   EXPECT_TRUE(data.has_value()) << kDeliveredMovie;
   return data.value_or(std::vector<uint8_t>{});
 }
-
-uint32_t Alpha(uint32_t P) { return P >> 24; }
-int Red(uint32_t P) { return static_cast<int>((P >> 16) & 0xFF); }
-int Green(uint32_t P) { return static_cast<int>((P >> 8) & 0xFF); }
-int Blue(uint32_t P) { return static_cast<int>(P & 0xFF); }
 
 // A frame as the player shows it, at AScale times the stage's size.
 TvgBitmap Render(const TvgSwfMovie& AMovie, size_t AFrame, int AScale = 1) {
@@ -203,11 +199,11 @@ TEST(VgSwfTest, DeliveredMovieIsOneSecondOnTheTestPictureAndEndsOnTheCheckMark) 
   const TvgBitmap last = Render(*movie, 19);
   const uint32_t panel = last.Pixel(10, 4), disc = last.Pixel(33, 20), check = last.Pixel(30, 33);
   EXPECT_EQ(Alpha(panel), 255u);
-  EXPECT_LT(Green(panel), 60);
-  EXPECT_GT(Green(disc), 120);
-  EXPECT_LT(Red(disc), 80);
-  EXPECT_GT(Red(check), 220);
-  EXPECT_GT(Blue(check), 220);
+  EXPECT_LT(Green(panel), 60u);
+  EXPECT_GT(Green(disc), 120u);
+  EXPECT_LT(Red(disc), 80u);
+  EXPECT_GT(Red(check), 220u);
+  EXPECT_GT(Blue(check), 220u);
 
   // Early on a ring spreads: green on it, the panel inside it.
   const TvgBitmap ring = Render(*movie, 3, 4);
@@ -246,7 +242,7 @@ TEST(VgSwfTest, ShapesWithHolesAndCurvesArePlacedMovedAndRemoved) {
       const uint32_t p = Render(*movie, c.Frame).Pixel(c.X, c.Y);
       EXPECT_NEAR(static_cast<double>(Alpha(p)), c.Alpha, 2) << "frame " << c.Frame << " at " << c.X << "," << c.Y;
       if (Alpha(p) > 0) {
-        EXPECT_EQ(Green(p), 0);
+        EXPECT_EQ(Green(p), 0u);
       }
     }
   }

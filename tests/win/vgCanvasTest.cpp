@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "fakes/HeadlessConfigurator.h"
+#include "fakes/PixelChannels.h"
 #include "platform/vg/vgControls.h"
 #include "platform/vg/vgScene.h"
 #include "platform/vg/vgShapes.h"
@@ -14,10 +15,6 @@
 using namespace vg;
 
 namespace {
-
-uint32_t Alpha(uint32_t P) { return P >> 24; }
-uint32_t Red(uint32_t P) { return (P >> 16) & 0xFF; }
-uint32_t Blue(uint32_t P) { return P & 0xFF; }
 
 // Pixels in a box that are darker than mid grey (drawn text on a light fill).
 int DarkPixels(TvgGdiPlusCanvas& C, const TvgRect& R) {

@@ -6,6 +6,13 @@
 
 namespace os {
 
+size_t CodePointCount(std::string_view AText) {
+  size_t n = 0;
+  for (unsigned char c : AText)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
 std::u16string Utf8ToUtf16(std::string_view AText) {
   std::u16string out;
   out.reserve(AText.size());

@@ -8,6 +8,8 @@ namespace os {
 std::u16string Utf8ToUtf16(std::string_view AText);
 // Unpaired surrogates become U+FFFD.
 std::string Utf16ToUtf8(std::u16string_view AText);
+// How many code points a UTF-8 text holds (each byte that is no continuation byte counts).
+size_t CodePointCount(std::string_view AText);
 // A fixed UTF-16 array: up to the first zero, or all of it when there is none.
 std::u16string_view FixedText(const char16_t* AArray, size_t ACount);
 

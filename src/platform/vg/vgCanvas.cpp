@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/os/Text.h"
+
 namespace vg {
 
 namespace {
@@ -90,18 +92,9 @@ std::vector<std::string> WrapText(const std::string& AText, float AMaxWidth, boo
   return lines;
 }
 
-namespace {
-size_t CodePoints(const std::string& S) {
-  size_t n = 0;
-  for (unsigned char c : S)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
-}
-}  // namespace
-
 TvgSize TvgNullCanvas::MeasureText(const std::string& AText, const TvgFont& AFont, float AMaxWidth, bool AWordWrap) {
   float em = AFont.Size * (AFont.Style == vgFontBold || AFont.Style == vgFontBoldItalic ? 0.65f : 0.6f);
-  auto widthOf = [em](const std::string& S) { return em * static_cast<float>(CodePoints(S)); };
+  auto widthOf = [em](const std::string& S) { return em * static_cast<float>(os::CodePointCount(S)); };
   auto lines = WrapText(AText, AMaxWidth, AWordWrap, widthOf);
   float w = 0;
   for (auto& l : lines) w = std::max(w, widthOf(l));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/vg/vgKeys.h"
 #include "platform/vg/vgPopup.h"
 #include "platform/vg/vgScene.h"
 #include "platform/vg/vgShapes.h"
@@ -10,22 +11,12 @@
 namespace vg {
 
 namespace {
-constexpr uint16_t kKeyReturn = 0x0D;
-constexpr uint16_t kKeyEscape = 0x1B;
-constexpr uint16_t kKeySpace = 0x20;
-constexpr uint16_t kKeyPageUp = 0x21;
-constexpr uint16_t kKeyPageDown = 0x22;
-constexpr uint16_t kKeyEnd = 0x23;
-constexpr uint16_t kKeyHome = 0x24;
-constexpr uint16_t kKeyUp = 0x26;
-constexpr uint16_t kKeyDown = 0x28;
-constexpr uint16_t kKeyF4 = 0x73;
 
 constexpr float kBarWidth = 16;
 constexpr TvgColor kListFill = 0xFFFFFFFF;
 constexpr TvgColor kListFrame = 0xFF8A8A8A;
 constexpr TvgColor kHotFill = 0xFFCDE4F7;
-constexpr TvgColor kTextColor = 0xFF000000;
+constexpr TvgColor kListTextColor = 0xFF000000;
 
 // The first code point of a UTF-8 text (0 for an empty one; a malformed lead byte as itself).
 char32_t FirstCodePoint(const std::string& AText) {
@@ -158,7 +149,7 @@ void TvgComboListView::Paint(TvgCanvas& ACanvas, const TvgRect& ARect, float AOp
   const float right = ARect.Right - 1 - (bar && bar->Visible() ? kBarWidth : 0);
   const TvgRect rows{ARect.Left + 1, ARect.Top + 1, right, ARect.Bottom - 1};
   ACanvas.PushClip(rows);
-  const TvgBrush textBrush = TvgBrush::Solid(kTextColor);
+  const TvgBrush textBrush = TvgBrush::Solid(kListTextColor);
   const auto& items = Combo->Items();
   // Only the rows in view: the rest cost nothing however many there are.
   const int last = std::min(FTopIndex + VisibleRows() + 1, static_cast<int>(items.size()));

@@ -8,7 +8,7 @@
 namespace vg {
 
 namespace {
-constexpr char kContent[] = "ExpanderContent";
+constexpr char kExpanderContent[] = "ExpanderContent";
 // The window's dark look (the configurator's skin), for an expander without a style.
 constexpr TvgColor kHeaderTop = 0xFF2A2E35;
 constexpr TvgColor kHeaderBottom = 0xFF1C1F24;
@@ -22,7 +22,7 @@ constexpr float kArrowSize = 8;
 TvgExpander::TvgExpander() {
   SetTextAlign(vgTextAlignNear);
   auto* content = Add<TvgVisualObject>();
-  content->Name = kContent;
+  content->Name = kExpanderContent;
   // Empty parts of the page take no input of their own.
   content->HitTest = false;
   FollowHeight();
@@ -38,7 +38,7 @@ TvgExpander::TvgExpander(const TvgExpander& AOther)
 TvgVisualObject* TvgExpander::Content() const {
   // Found by name: a copy gets its content from the clone of the children, not from us.
   for (size_t i = 0; i < ChildrenCount(); ++i)
-    if (Child(i)->Name == kContent && !Child(i)->IsStyleElement()) return Child(i)->AsVisual();
+    if (Child(i)->Name == kExpanderContent && !Child(i)->IsStyleElement()) return Child(i)->AsVisual();
   return nullptr;
 }
 

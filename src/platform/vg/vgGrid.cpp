@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/vg/vgKeys.h"
 #include "platform/vg/vgScene.h"
 #include "platform/vg/vgShapes.h"
 #include "platform/vg/vgTextBox.h"
@@ -14,23 +15,10 @@ constexpr char kVBar[] = "GridVScrollBar";
 constexpr char kHBar[] = "GridHScrollBar";
 constexpr char kEditor[] = "GridEditor";
 
-constexpr uint16_t kKeyTab = 0x09;
-constexpr uint16_t kKeyReturn = 0x0D;
-constexpr uint16_t kKeyEscape = 0x1B;
-constexpr uint16_t kKeyPageUp = 0x21;
-constexpr uint16_t kKeyPageDown = 0x22;
-constexpr uint16_t kKeyEnd = 0x23;
-constexpr uint16_t kKeyHome = 0x24;
-constexpr uint16_t kKeyLeft = 0x25;
-constexpr uint16_t kKeyUp = 0x26;
-constexpr uint16_t kKeyRight = 0x27;
-constexpr uint16_t kKeyDown = 0x28;
-constexpr uint16_t kKeyF2 = 0x71;
-
 constexpr TvgColor kFill = 0xFFFFFFFF;
-constexpr TvgColor kFrame = 0xFFA0A7B1;
+constexpr TvgColor kGridFrame = 0xFFA0A7B1;
 constexpr TvgColor kRowTint = 0xFFEEF5FC;
-constexpr TvgColor kTextColor = 0xFF000000;
+constexpr TvgColor kCellTextColor = 0xFF000000;
 constexpr float kCellTextPad = 4;
 }  // namespace
 
@@ -555,7 +543,7 @@ void TvgStringGrid::Paint(TvgCanvas& ACanvas, const TvgRect& ARect, float AOpaci
   const float ox = ARect.Left, oy = ARect.Top;
   ACanvas.FillRect(ARect, 0, 0, TvgBrush::Solid(kFill), AOpacity);
   const TvgRect area = CellArea().Offset(ox, oy);
-  const TvgBrush text = TvgBrush::Solid(kTextColor);
+  const TvgBrush text = TvgBrush::Solid(kCellTextColor);
   const TvgBrush line = TvgBrush::Solid(GridLineColor);
   const int columns = ColumnCount();
 
@@ -611,14 +599,14 @@ void TvgStringGrid::Paint(TvgCanvas& ACanvas, const TvgRect& ARect, float AOpaci
         ACanvas.FillText(inner, c.Header, Font, text, vgTextAlignNear, vgTextAlignCenter, false, AOpacity);
         ACanvas.PopClip();
       }
-      ACanvas.FillRect({cell.Right - 1, cell.Top + 3, cell.Right, cell.Bottom - 3}, 0, 0, TvgBrush::Solid(kFrame),
+      ACanvas.FillRect({cell.Right - 1, cell.Top + 3, cell.Right, cell.Bottom - 3}, 0, 0, TvgBrush::Solid(kGridFrame),
                        AOpacity);
     }
-    ACanvas.FillRect({header.Left, header.Bottom - 1, header.Right, header.Bottom}, 0, 0, TvgBrush::Solid(kFrame),
+    ACanvas.FillRect({header.Left, header.Bottom - 1, header.Right, header.Bottom}, 0, 0, TvgBrush::Solid(kGridFrame),
                      AOpacity);
     ACanvas.PopClip();
   }
-  ACanvas.DrawRect(ARect.Inflate(-0.5f), 0, 0, TvgBrush::Solid(kFrame), 1, AOpacity);
+  ACanvas.DrawRect(ARect.Inflate(-0.5f), 0, 0, TvgBrush::Solid(kGridFrame), 1, AOpacity);
 }
 
 }  // namespace vg

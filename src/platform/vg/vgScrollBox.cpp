@@ -8,7 +8,7 @@
 namespace vg {
 
 namespace {
-constexpr char kContent[] = "ScrollContent";
+constexpr char kScrollContent[] = "ScrollContent";
 constexpr char kVScroll[] = "VScrollBar";
 constexpr char kHScroll[] = "HScrollBar";
 constexpr float kMinThumb = 12;
@@ -133,7 +133,7 @@ void TvgScrollBar::CancelMode() {
 TvgScrollBox::TvgScrollBox() {
   ClipChildren = true;
   auto* content = Add<TvgVisualObject>();
-  content->Name = kContent;
+  content->Name = kScrollContent;
   content->HitTest = false;
   for (auto [name, orientation] : {std::pair{kVScroll, vgVertical}, std::pair{kHScroll, vgHorizontal}}) {
     auto* bar = Add<TvgScrollBar>();
@@ -158,7 +158,7 @@ TvgVisualObject* TvgScrollBox::Part(const char* AName) const {
   return nullptr;
 }
 
-TvgVisualObject* TvgScrollBox::Content() const { return Part(kContent); }
+TvgVisualObject* TvgScrollBox::Content() const { return Part(kScrollContent); }
 TvgScrollBar* TvgScrollBox::VScrollBar() const { return dynamic_cast<TvgScrollBar*>(Part(kVScroll)); }
 TvgScrollBar* TvgScrollBox::HScrollBar() const { return dynamic_cast<TvgScrollBar*>(Part(kHScroll)); }
 

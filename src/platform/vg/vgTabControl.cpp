@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/vg/vgKeys.h"
 #include "platform/vg/vgScene.h"
 #include "platform/vg/vgShapes.h"
 
@@ -10,10 +11,7 @@ namespace vg {
 
 namespace {
 constexpr char kTabButton[] = "TabButton";
-constexpr uint16_t kKeyTab = 0x09;
-constexpr uint16_t kKeyLeft = 0x25;
-constexpr uint16_t kKeyRight = 0x27;
-constexpr TvgColor kFrame = 0xFFA0A7B1;
+constexpr TvgColor kTabFrame = 0xFFA0A7B1;
 constexpr TvgColor kPageFill = 0xFFFFFFFF;
 }  // namespace
 
@@ -58,16 +56,16 @@ void TvgTabButton::Paint(TvgCanvas& ACanvas, const TvgRect& ARect, float AOpacit
   // Under the style's text: the selected tab is joined to the page, the others sit lower.
   if (Selected()) {
     ACanvas.FillRect(ARect, 0, 0, TvgBrush::Solid(kPageFill), AOpacity);
-    ACanvas.FillRect({ARect.Left, ARect.Top, ARect.Right, ARect.Top + 1}, 0, 0, TvgBrush::Solid(kFrame), AOpacity);
-    ACanvas.FillRect({ARect.Left, ARect.Top, ARect.Left + 1, ARect.Bottom}, 0, 0, TvgBrush::Solid(kFrame), AOpacity);
-    ACanvas.FillRect({ARect.Right - 1, ARect.Top, ARect.Right, ARect.Bottom}, 0, 0, TvgBrush::Solid(kFrame),
+    ACanvas.FillRect({ARect.Left, ARect.Top, ARect.Right, ARect.Top + 1}, 0, 0, TvgBrush::Solid(kTabFrame), AOpacity);
+    ACanvas.FillRect({ARect.Left, ARect.Top, ARect.Left + 1, ARect.Bottom}, 0, 0, TvgBrush::Solid(kTabFrame), AOpacity);
+    ACanvas.FillRect({ARect.Right - 1, ARect.Top, ARect.Right, ARect.Bottom}, 0, 0, TvgBrush::Solid(kTabFrame),
                      AOpacity);
     return;
   }
   const TvgRect r{ARect.Left, ARect.Top + 2, ARect.Right, ARect.Bottom};
   const TvgColor top = IsMouseOver() ? 0xFFF4F8FD : 0xFFF2F2F2;
   ACanvas.FillRect(r, 0, 0, TvgBrush::LinearGradient(top, 0xFFE0E3E8), AOpacity);
-  ACanvas.DrawRect(r.Inflate(-0.5f), 0, 0, TvgBrush::Solid(kFrame), 1, AOpacity);
+  ACanvas.DrawRect(r.Inflate(-0.5f), 0, 0, TvgBrush::Solid(kTabFrame), 1, AOpacity);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -238,7 +236,7 @@ void TvgTabControl::Paint(TvgCanvas& ACanvas, const TvgRect& ARect, float AOpaci
   const TvgRect page{ARect.Left, ARect.Top + TabHeight, ARect.Right, ARect.Bottom};
   if (page.IsEmpty()) return;
   ACanvas.FillRect(page, 0, 0, TvgBrush::Solid(kPageFill), AOpacity);
-  ACanvas.DrawRect(page.Inflate(-0.5f), 0, 0, TvgBrush::Solid(kFrame), 1, AOpacity);
+  ACanvas.DrawRect(page.Inflate(-0.5f), 0, 0, TvgBrush::Solid(kTabFrame), 1, AOpacity);
 }
 
 void TvgTabControl::KeyDown(uint16_t& AKey, char32_t& AKeyChar, TvgShiftState AShift) {

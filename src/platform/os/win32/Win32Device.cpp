@@ -8,9 +8,12 @@
 #include <string>
 
 #include "platform/os/Text.h"
+#include "platform/os/win32/Win32SetupApi.h"
 
 namespace os {
 namespace {
+
+using namespace setupapi;
 
 HANDLE ToHandle(TDeviceHandle AHandle) { return reinterpret_cast<HANDLE>(AHandle); }
 
@@ -78,38 +81,6 @@ using TSetupDiGetDeviceRegistryPropertyW = BOOL(WINAPI*)(HANDLE, void*, DWORD, D
 using TSetupDiDestroyDeviceInfoList = BOOL(WINAPI*)(HANDLE);
 using THidD_GetHidGuid = void(WINAPI*)(GUID*);
 
-// SP_DEVINFO_DATA, spelled out so this file needs no setup headers.
-struct TDevInfoData {
-  DWORD cbSize;
-  GUID ClassGuid;
-  DWORD DevInst;
-  ULONG_PTR Reserved;
-};
-
-constexpr DWORD DigcfPresent = 0x2;
-constexpr DWORD SpdrpHardwareId = 1;
-constexpr DWORD SpdrpUpperFilters = 17;
-constexpr DWORD SpdrpLowerFilters = 18;
-constexpr DWORD PropertyBufferBytes = 32768;
-
-template <class TFunction>
-TFunction Proc(HMODULE ALibrary, const char* AName) {
-  return reinterpret_cast<TFunction>(reinterpret_cast<void*>(GetProcAddress(ALibrary, AName)));
-}
-
-// The full name of a library of the system folder; empty when the folder cannot be had.
-std::wstring SystemLibraryPath(const wchar_t* AName) {
-  wchar_t folder[MAX_PATH];
-  const UINT n = GetSystemDirectoryW(folder, MAX_PATH);
-  if (n == 0 || n >= MAX_PATH) return {};
-  return std::wstring(folder, n) + L"\\" + AName;
-}
-
-HMODULE LoadSystemLibrary(const wchar_t* AName) {
-  const std::wstring path = SystemLibraryPath(AName);
-  return path.empty() ? nullptr : LoadLibraryW(path.c_str());
-}
-
 bool SystemLibraryExists(const wchar_t* AName) {
   const std::wstring path = SystemLibraryPath(AName);
   return !path.empty() && GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -121,13 +92,6 @@ std::string GuidText(const GUID& AGuid) {
                 static_cast<unsigned long>(AGuid.Data1), AGuid.Data2, AGuid.Data3, AGuid.Data4[0], AGuid.Data4[1],
                 AGuid.Data4[2], AGuid.Data4[3], AGuid.Data4[4], AGuid.Data4[5], AGuid.Data4[6], AGuid.Data4[7]);
   return text;
-}
-
-bool ToGuid(const std::string& AText, GUID& AGuid) {
-  const auto bytes = ParseGuid(AText);
-  if (!bytes) return false;
-  std::memcpy(&AGuid, bytes->data(), sizeof AGuid);
-  return true;
 }
 
 // The setup library is loaded on the first listing of devices, not when bound: the monitor

@@ -10,17 +10,14 @@
 
 #include "platform/os/Device.h"
 #include "platform/os/Text.h"
+#include "platform/os/win32/Win32SetupApi.h"
 
 namespace os {
 namespace {
 
-// SP_DEVINFO_DATA and SP_PROPCHANGE_PARAMS, spelled out so this file needs no setup headers.
-struct TDevInfoData {
-  DWORD cbSize;
-  GUID ClassGuid;
-  DWORD DevInst;
-  ULONG_PTR Reserved;
-};
+using namespace setupapi;
+
+// SP_PROPCHANGE_PARAMS, spelled out so this file needs no setup headers.
 struct TClassInstallHeader {
   DWORD cbSize;
   UINT InstallFunction;
@@ -32,11 +29,6 @@ struct TPropChangeParams {
   DWORD HwProfile;
 };
 
-constexpr DWORD DigcfPresent = 0x2;
-constexpr DWORD SpdrpHardwareId = 1;
-constexpr DWORD SpdrpUpperFilters = 17;
-constexpr DWORD SpdrpLowerFilters = 18;
-constexpr DWORD PropertyBufferBytes = 32768;
 constexpr UINT DifPropertyChange = 0x12;
 constexpr DWORD DicsEnable = 1;
 constexpr DWORD DicsDisable = 2;
@@ -53,18 +45,6 @@ using TSetClassInstallParams = BOOL(WINAPI*)(HANDLE, TDevInfoData*, TClassInstal
 using TCallClassInstaller = BOOL(WINAPI*)(UINT, HANDLE, TDevInfoData*);
 using TDestroyList = BOOL(WINAPI*)(HANDLE);
 using TGetDevNodeStatus = DWORD(WINAPI*)(ULONG*, ULONG*, DWORD, ULONG);
-
-template <class TFunction>
-TFunction Proc(HMODULE ALibrary, const char* AName) {
-  return ALibrary ? reinterpret_cast<TFunction>(reinterpret_cast<void*>(GetProcAddress(ALibrary, AName))) : nullptr;
-}
-
-HMODULE LoadSystemLibrary(const wchar_t* AName) {
-  wchar_t folder[MAX_PATH];
-  const UINT n = GetSystemDirectoryW(folder, MAX_PATH);
-  if (n == 0 || n >= MAX_PATH) return nullptr;
-  return LoadLibraryW((std::wstring(folder, n) + L"\\" + AName).c_str());
-}
 
 struct TSetupApi {
   HMODULE Library = nullptr;
@@ -197,13 +177,6 @@ class TWin32DeviceSet final : public IDeviceSet {
   std::vector<TDevInfoData> FInfos;
   std::vector<TSetupDevice> FDevices;
 };
-
-bool ToGuid(const std::string& AText, GUID& AGuid) {
-  const auto bytes = ParseGuid(AText);
-  if (!bytes) return false;
-  std::memcpy(&AGuid, bytes->data(), sizeof AGuid);
-  return true;
-}
 
 class TWin32DeviceInstallSetup final : public IDeviceInstallSetup {
  public:
