@@ -3,6 +3,9 @@
 #   native unit tests (ASan + UBSan), the benchmarks' build, the 32-bit Windows build,
 #   and the 64-bit Windows build with its tests under wine64 on a private Xvfb display.
 #   Then the installers and portable archives made from those two builds, checked under wine64.
+#   Last the 32-bit build, the shipped one, under 32-bit Wine emulated by qemu-i386
+#   (scripts/wine32-env.sh): its Windows tests, the key scenarios and the x86 installer. When that
+#   step cannot run or fails, the command still ends, and fails, after the rest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -22,7 +25,7 @@ echo "== native: benchmarks build"
 cmake --preset linux-bench >/dev/null
 cmake --build --preset linux-bench -j "$jobs"
 
-echo "== windows 32-bit: build, with its tests"
+echo "== windows 32-bit: build, with its tests (run last, under emulation)"
 cmake --preset win32 >/dev/null
 cmake --build --preset win32 -j "$jobs"
 
@@ -41,3 +44,32 @@ KOVRA_PKG_BUILD_X64="$root/build/win64" KOVRA_PKG_BUILD_X86="$root/build/win32" 
 kovra_wine_down
 kovra_wine_up "$root/build/win64/package-wine"
 bash packaging/check-installer.sh build/win64/package build/win64/bin build/win64/package-check
+kovra_wine_down
+
+# The 32-bit build under emulation. In a subshell, so that a failure here is reported at the
+# end instead of stopping the command; the emulated Wine is prepared once in build/wine32/.
+echo "== windows 32-bit: tests, key scenarios and the x86 installer under 32-bit Wine emulated by qemu-i386"
+win32_start=$SECONDS
+set +e
+(
+  set -uo pipefail
+  source scripts/wine32-env.sh
+  kovra_wine32_prepare "$root/build/wine32" || exit 1
+  trap kovra_wine_down EXIT
+  kovra_wine_up "$root/build/win32/wine"
+  kovra_wine32_check || exit 1
+  failed=0
+  ctest --preset win32 || failed=1
+  # The installer in the same prefix: nothing above installs, and the stored profile the
+  # scenarios left is cleared first.
+  "$KOVRA_WINE" "$root/build/win32/bin/kxprofiletool.exe" clear >/dev/null 2>&1
+  bash packaging/check-installer.sh build/win64/package build/win32/bin build/win32/package-check x86 || failed=1
+  exit "$failed"
+)
+win32_rc=$?
+set -e
+echo "== windows 32-bit under emulation: $((SECONDS - win32_start)) s"
+if [ "$win32_rc" -ne 0 ]; then
+  echo "== FAILED: windows 32-bit under emulation (see above); every other step passed"
+  exit 1
+fi

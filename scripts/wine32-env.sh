@@ -261,6 +261,16 @@ EOF
   kovra_wine32_say "ready: $(du -sh "$cache" | cut -f1) in $cache"
 }
 
+# After kovra_wine_up: a 32-bit program must run in the new prefix (its 32-bit system folder is
+# filled by the prefix's set-up, which may still be at work under the emulator).
+kovra_wine32_check() {
+  local out
+  out=$("$KOVRA_WINE" "$WINEPREFIX/drive_c/windows/syswow64/hostname.exe" 2>/dev/null | tr -d '\r')
+  [ "$out" = "$(hostname)" ] && return 0
+  kovra_wine32_say "a 32-bit program does not run in $WINEPREFIX (got '$out')"
+  return 1
+}
+
 # Whether a folder of built programs holds the 32-bit build (its first program's header).
 kovra_wine32_is_bin() {
   local exe
