@@ -265,8 +265,8 @@ EOF
 # filled by the prefix's set-up, which may still be at work under the emulator).
 kovra_wine32_check() {
   local out
-  out=$("$KOVRA_WINE" "$WINEPREFIX/drive_c/windows/syswow64/hostname.exe" 2>/dev/null | tr -d '\r')
-  [ "$out" = "$(hostname)" ] && return 0
+  out=$("$KOVRA_WINE" "$WINEPREFIX/drive_c/windows/syswow64/hostname.exe" 2>/dev/null | tr -d '\r') &&
+    [ -n "$out" ] && return 0
   kovra_wine32_say "a 32-bit program does not run in $WINEPREFIX (got '$out')"
   return 1
 }
