@@ -12,24 +12,35 @@ root=$(pwd)
 
 bash scripts/deps.sh
 jobs=$(nproc)
+# Each step says when it starts, in seconds since the command started.
+stage() { echo "== [${SECONDS} s] $*"; }
 
-echo "== native: build and unit tests (sanitizers on)"
+# The emulated 32-bit Wine is fetched and unpacked while the builds run: mostly waiting on the
+# network and the disk. Its outcome is read before the 32-bit step.
+mkdir -p build
+(
+  source scripts/wine32-env.sh
+  kovra_wine32_prepare "$root/build/wine32"
+) >build/wine32-prepare.log 2>&1 &
+wine32_prepare_pid=$!
+
+stage "native: build and unit tests (sanitizers on)"
 cmake --preset linux >/dev/null
 cmake --build --preset linux -j "$jobs"
 ctest --preset linux -j "$jobs"
 
-echo "== native: fuzzers of the readers of outside data, a bounded run each from the seeds"
+stage "native: fuzzers of the readers of outside data, a bounded run each from the seeds"
 bash scripts/fuzz.sh 4000 --fresh
 
-echo "== native: benchmarks build"
+stage "native: benchmarks build"
 cmake --preset linux-bench >/dev/null
 cmake --build --preset linux-bench -j "$jobs"
 
-echo "== windows 32-bit: build, with its tests (run last, under emulation)"
+stage "windows 32-bit: build, with its tests (run last, under emulation)"
 cmake --preset win32 >/dev/null
 cmake --build --preset win32 -j "$jobs"
 
-echo "== windows 64-bit: build and tests under wine64"
+stage "windows 64-bit: build and tests under wine64"
 cmake --preset win64 >/dev/null
 cmake --build --preset win64 -j "$jobs"
 
@@ -38,7 +49,7 @@ trap kovra_wine_down EXIT
 kovra_wine_up "$root/build/win64/wine"
 ctest --preset win64
 
-echo "== windows: installers and portable archives of the two builds above, run under wine64 in a fresh prefix"
+stage "windows: installers and portable archives of the two builds above, run under wine64 in a fresh prefix"
 KOVRA_PKG_BUILD_X64="$root/build/win64" KOVRA_PKG_BUILD_X86="$root/build/win32" KOVRA_PKG_OUT="$root/build/win64/package" \
   bash scripts/package.sh
 kovra_wine_down
@@ -48,11 +59,15 @@ kovra_wine_down
 
 # The 32-bit build under emulation. In a subshell, so that a failure here is reported at the
 # end instead of stopping the command; the emulated Wine is prepared once in build/wine32/.
-echo "== windows 32-bit: tests, key scenarios and the x86 installer under 32-bit Wine emulated by qemu-i386"
+stage "windows 32-bit: tests, key scenarios and the x86 installer under 32-bit Wine emulated by qemu-i386"
 win32_start=$SECONDS
 set +e
+wait "$wine32_prepare_pid"
+wine32_prepared=$?
+cat build/wine32-prepare.log
 (
   set -uo pipefail
+  [ "$wine32_prepared" -eq 0 ] || exit 1
   source scripts/wine32-env.sh
   kovra_wine32_prepare "$root/build/wine32" || exit 1
   trap kovra_wine_down EXIT

@@ -87,7 +87,8 @@ int main(int argc, char** argv) {
                                              os::Win32SystemKind()};
   kovra::TDriverInstallResult result;
   try {
-    kovra::TkxSTDCommand command(nullptr, kovra::TDeviceServices{io, setup, notifications, host, nullptr, &driver});
+    kovra::TkxSTDCommand command(nullptr, kovra::TDeviceServices{io, setup, notifications, host, nullptr, &driver},
+                                 os::ProgramFolder());
     result = command.HidInstallDriver(install);
   } catch (const std::exception& e) {
     result.Message = std::string("kxdriver: ") + e.what();

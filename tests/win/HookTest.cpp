@@ -297,7 +297,7 @@ TEST_F(HookLibraryTest, UnloadingWithoutDisablingRemovesTheHooks) {
 
 TEST_F(HookWindowTest, ComponentSwallowsFilteredKeysAndLeavesInjectedClicksAlone) {
   fakes::TFakeDialogs dialogs;
-  TkxHook hook(nullptr, &os::Win32LibraryLoader(), &dialogs);
+  TkxHook hook(nullptr, &os::Win32LibraryLoader(), &dialogs, os::ProgramFolder());
   ASSERT_TRUE(hook.DLLLoaded());
   EXPECT_TRUE(dialogs.Shown.empty());
 
@@ -337,7 +337,7 @@ TEST_F(HookWindowTest, ComponentSwallowsFilteredKeysAndLeavesInjectedClicksAlone
 TEST_F(HookWindowTest, ComponentDestroyedWhileHookedLeavesNoHookBehind) {
   {
     fakes::TFakeDialogs dialogs;
-    TkxHook hook(nullptr, &os::Win32LibraryLoader(), &dialogs);
+    TkxHook hook(nullptr, &os::Win32LibraryLoader(), &dialogs, os::ProgramFolder());
     ASSERT_TRUE(hook.DLLLoaded());
     hook.OnHookMouseAllButton = [](TMouseButtons, int32_t, int16_t, bool& ABlocked) { ABlocked = true; };
     hook.StartHookMouse();
@@ -419,7 +419,7 @@ TEST_F(HookWindowTest, WatchdogInstallsHooksRemovedBehindItsBackAgain) {
   fakes::TFakeDialogs dialogs;
   fakes::FakeShell shell;
   std::vector<std::string> debug;
-  TkxHook hook(nullptr, &loader, &dialogs);
+  TkxHook hook(nullptr, &loader, &dialogs, os::ProgramFolder());
   ASSERT_TRUE(hook.DLLLoaded());
   TMonitorEngine engine(*profile, os::Win32Input(), shell, os::Win32Pump(),
                         [&](uintptr_t AButton, intptr_t AState) { engine.KeyMapping(AButton, AState); },

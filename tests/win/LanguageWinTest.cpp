@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/os/Files.h"
 #include "platform/os/Locale.h"
 #include "platform/os/win32/Win32Services.h"
+#include "platform/vcl/Forms.h"
 #include "shared/kxLanguage.h"
 
 namespace {
@@ -29,7 +31,7 @@ TEST(LanguageWinTest, SystemLocalesKnowTheShippedLanguages) {
 // A program's language component finds kx.local beside the program and the three languages'
 // names among the system's locales.
 TEST(LanguageWinTest, ComponentLoadsKxLocalBesideTheProgram) {
-  kovra::TkxLanguage lang;
+  kovra::TkxLanguage lang(nullptr, {vcl::Application.Services().Locales, os::ProgramFolder()});
   ASSERT_EQ(lang.Resources.Count(), 3u);
   EXPECT_EQ(lang.GetLanguageIndexByShortID("0804"), 1);
   for (const char* id : {"0409", "0804", "0404"}) {

@@ -49,7 +49,8 @@ class TranslationEditorWinTest : public ::testing::Test {
   // closed with Cancel unless the step closed it.
   void RunWithEditor(TkxLanguage& ALang, const std::string& AEditorLanguage,
                      const std::function<bool(TkxLanguageDesignForm&)>& AStep, DWORD ATimeoutMs = 20000) {
-    kovra::InstallTranslationEditor({nullptr, FFolder, nullptr, AEditorLanguage});
+    // The system's locales name the tabs, as the translator's tool gives them.
+    kovra::InstallTranslationEditor({vcl::Application.Services().Locales, FFolder, nullptr, AEditorLanguage});
     vcl::TTimer timer;
     timer.SetInterval(50);
     const DWORD start = GetTickCount();
