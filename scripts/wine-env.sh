@@ -13,7 +13,11 @@ kovra_wine_up() {
   rm -rf "$WINEPREFIX"
   mkdir -p "$WINEPREFIX"
 
-  local n
+  # Two runs may start at once (test.sh runs the 32-bit step beside the 64-bit one): the first
+  # free display is taken under a lock until its server is up.
+  local n lock
+  exec {lock}>/tmp/kovra-xvfb.lock
+  flock "$lock"
   for n in $(seq 91 140); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
   done
@@ -26,6 +30,8 @@ kovra_wine_up() {
     [ -e "/tmp/.X11-unix/X$n" ] && break
     sleep 0.1
   done
+  flock -u "$lock"
+  exec {lock}>&-
 
   kovra_xkb_f13_f15 "$dir"
 
