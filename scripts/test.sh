@@ -42,12 +42,14 @@ cmake --preset win32 >/dev/null
 cmake --build --preset win32 -j "$jobs"
 
 # The 32-bit build under emulation runs in the background, on its own display and prefix and at a
-# lower priority: its prefix is made while the 64-bit build compiles (nothing there waits on
-# input), its tests and scenarios run once the packages are made, beside the 64-bit tests, whose
-# input keeps its pace. Its output follows theirs; a failure there is reported at the end, after
-# every other step ran. The emulated Wine was fetched in the background since the start.
+# lower priority: its prefix is made while the 64-bit build compiles, its x86 installer is checked
+# beside the 64-bit tests, and its own tests and scenarios run once those have ended, so that
+# the real input of the scenarios of one build never waits on the other's (a burst of input
+# beside the emulator's scenarios was seen to stall). Its output follows the rest; a failure there
+# is reported at the end, after every other step ran. The emulated Wine was fetched in the
+# background since the start.
 stage "windows 32-bit: tests, key scenarios and the x86 installer under 32-bit Wine emulated by qemu-i386, in the background"
-rm -f build/win32-go
+rm -f build/win32-go build/win64-tests-done
 win32_start=$SECONDS
 (
   set -uo pipefail
@@ -64,11 +66,12 @@ win32_start=$SECONDS
   kovra_wine32_check || exit 1
   while [ ! -e build/win32-go ]; do sleep 1; done
   failed=0
-  ctest --preset win32 || failed=1
-  # The installer in the same prefix: nothing above installs, and the stored profile the
-  # scenarios left is cleared first.
-  "$KOVRA_WINE" "$root/build/win32/bin/kxprofiletool.exe" clear >/dev/null 2>&1
+  # The x86 installer first, in the same prefix: it takes away all it installed, the profile too,
+  # and the stored profile is cleared again before the scenarios.
   bash packaging/check-installer.sh build/win64/package build/win32/bin build/win32/package-check x86 || failed=1
+  while [ ! -e build/win64-tests-done ]; do sleep 1; done
+  "$KOVRA_WINE" "$root/build/win32/bin/kxprofiletool.exe" clear >/dev/null 2>&1
+  ctest --preset win32 || failed=1
   exit "$failed"
 ) >build/win32-step.log 2>&1 &
 win32_pid=$!
@@ -94,6 +97,7 @@ failed=0
 kovra_wine_up "$root/build/win64/wine"
 ctest --preset win64 || failed=1
 kovra_wine_down
+touch build/win64-tests-done
 
 stage "windows: the x64 installer and the portable archive, checked under wine64 in a fresh prefix"
 kovra_wine_up "$root/build/win64/package-wine"
