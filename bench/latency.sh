@@ -24,15 +24,15 @@ source scripts/wine-env.sh
 source scripts/wine32-env.sh
 kovra_wine32_for_bin "$bin" || exit 1
 [ -z "$KOVRA_WINE32_NOTE" ] || echo "$KOVRA_WINE32_NOTE"
-own_wine=0
+# A display and prefix of its own unless the caller has one (kovra_wine_down stops only what
+# kovra_wine_up started).
 if [ -z "${DISPLAY:-}" ] || [ -z "${WINEPREFIX:-}" ]; then
   kovra_wine_up "$work/wine" >/dev/null
-  own_wine=1
 fi
 # The harness of the end-to-end scenarios: probe, keymap, monitor start, clean-up by pid.
 source tests/e2e/lib.sh "$bin" "$work/run"
 E2E_NAME=latency
-trap 'e2e_cleanup; [ "$own_wine" = 1 ] && kovra_wine_down' EXIT
+trap 'e2e_cleanup; kovra_wine_down' EXIT
 
 for f in kxrefmap.exe kxobserver.exe kxmoves.exe; do
   [ -f "$bin/$f" ] || e2e_fail "$bin/$f not built (win64 or win32 preset)"

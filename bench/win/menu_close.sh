@@ -14,16 +14,16 @@ rounds="${2:-10}"
 work="$root/build/menu_close"
 
 source scripts/wine-env.sh
-own_wine=0
+# A display and prefix of its own unless the caller has one (kovra_wine_down stops only what
+# kovra_wine_up started).
 if [ -z "${DISPLAY:-}" ] || [ -z "${WINEPREFIX:-}" ]; then
   kovra_wine_up "$work/wine" >/dev/null
-  own_wine=1
 fi
 # The harness of the end-to-end scenarios and the button page's places and steps.
 source tests/e2e/lib.sh "$bin" "$work/run"
 source tests/e2e/button_page.sh
 E2E_NAME=menu_close
-trap 'e2e_cleanup; [ "$own_wine" = 1 ] && kovra_wine_down' EXIT
+trap 'e2e_cleanup; kovra_wine_down' EXIT
 e2e_begin_config
 page_start
 

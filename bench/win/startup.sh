@@ -18,15 +18,15 @@ rounds="${2:-5}"
 work="$root/build/startup"
 
 source scripts/wine-env.sh
-own_wine=0
+# A display and prefix of its own unless the caller has one (kovra_wine_down stops only what
+# kovra_wine_up started).
 if [ -z "${DISPLAY:-}" ] || [ -z "${WINEPREFIX:-}" ]; then
   kovra_wine_up "$work/wine" >/dev/null
-  own_wine=1
 fi
 # The harness of the end-to-end scenarios: the programs' folder, waits, clean-up by pid.
 source tests/e2e/lib.sh "$bin" "$work/run"
 E2E_NAME=startup
-trap 'e2e_cleanup; [ "$own_wine" = 1 ] && kovra_wine_down' EXIT
+trap 'e2e_cleanup; kovra_wine_down' EXIT
 e2e_install
 [ -f "$bin/kxbarewindow.exe" ] || e2e_fail "$bin/kxbarewindow.exe not built (win64 preset)"
 cp "$bin/kxbarewindow.exe" "$E2E_APP/"
