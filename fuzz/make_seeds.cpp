@@ -1,10 +1,10 @@
 // Writes the seed corpora the build cannot copy: the profile and settings images exactly as the
-// data module stores them on a first start, config.ini again in UTF-16 and with a stray mark,
-// skin streams cut from the configurator's own title bar, bottom bar and button row, and the
-// inputs of what the fuzzers found.
+// data module stores them on a first start, that default profile exported as a profile file,
+// config.ini again in UTF-16 and with a stray mark, skin streams cut from the configurator's own
+// title bar, bottom bar and button row, and the inputs of what the fuzzers found.
 //   make_seeds SEED_DIR
-// SEED_DIR holds the folders profile/, config_ini/ (with the delivered config.ini already in
-// it) and skin_stream/.
+// SEED_DIR holds the folders profile/, profile_import/, config_ini/ (with the delivered
+// config.ini already in it) and skin_stream/.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +18,7 @@
 #include "fakes/HeadlessConfigurator.h"
 #include "platform/os/Files.h"
 #include "shared/DMUnit.h"
+#include "shared/kxProfileFile.h"
 
 namespace {
 
@@ -72,6 +73,46 @@ bool ProfileSeeds(const std::string& ADir) {
   }
   // Nothing stored yet: the first start.
   return Save(ADir + "/first-start", ProfileSeed(0x03, {}, {}));
+}
+
+// ---- profile files: switches, then the file or patches over the default one (see
+// fuzz_profile_import.cpp) ------------------------------------------------------------------------
+
+bool ProfileImportSeeds(const std::string& ADir) {
+  fakes::FakeRegistry registry;
+  fakes::FakeCursors cursors;
+  TDMServices services{&registry, &cursors, ADir + "/", [] { return std::string("0409"); }};
+  TDM dm(nullptr, services);
+  // Exported as the program exports it, slot 2's file.
+  const std::string exported = ADir + "/exported." + ProfileFileExtension;
+  std::string error;
+  if (!ExportProfileFile(registry, dm.FProfile, 1, exported, error)) return Fail("cannot export: " + error);
+  const auto file = os::ReadWholeFile(exported);
+  os::RemoveFile(exported);
+  if (!file) return Fail("cannot read " + exported);
+  Bytes seed{0};
+  Put(seed, file->data(), file->size());
+  // Patched: button 2 a macro of three steps, the pointer style the last there is.
+  Bytes patched{1};
+  const auto patch = [&](size_t AOffset, const void* AData, uint8_t ACount) {
+    PutU32(patched, static_cast<uint32_t>(AOffset));
+    PutU8(patched, ACount);
+    Put(patched, AData, ACount);
+  };
+  const size_t button2 = offsetof(TMouseProfileInfoEx, ConfigInfo) + sizeof(TBUTTONFUNCINFO);
+  const uint8_t macro = FunctionType::Macro;
+  const uint16_t index = 14;
+  const int32_t steps = 3;
+  const TMACROKEYITEM items[3] = {
+      {MacroStep::VirtualKey, 1, 65, 0}, {MacroStep::Delay, 0, 20, 0}, {MacroStep::VirtualKey, 0, 65, 0}};
+  const int32_t style = CustomCursorCount;
+  patch(button2 + offsetof(TBUTTONFUNCINFO, nFunctionType), &macro, sizeof macro);
+  patch(button2 + offsetof(TBUTTONFUNCINFO, nFunctionIndex), &index, sizeof index);
+  patch(button2 + offsetof(TBUTTONFUNCINFO, MacroKey) + offsetof(TMACROKEYINFO, nMacroKeyCount), &steps,
+        sizeof steps);
+  patch(button2 + offsetof(TBUTTONFUNCINFO, MacroKey), items, sizeof items);
+  patch(offsetof(TMouseProfileInfoEx, ReservedData), &style, sizeof style);
+  return Save(ADir + "/exported-default", seed) && Save(ADir + "/exported-default-macro", patched);
 }
 
 // ---- config.ini in UTF-16 with its mark, as an editor may save it, and a file whose written
@@ -184,5 +225,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string dir = argv[1];
-  return ProfileSeeds(dir + "/profile") && ConfigSeeds(dir + "/config_ini") && SkinSeeds(dir + "/skin_stream") ? 0 : 1;
+  return ProfileSeeds(dir + "/profile") && ProfileImportSeeds(dir + "/profile_import") &&
+                 ConfigSeeds(dir + "/config_ini") && SkinSeeds(dir + "/skin_stream")
+             ? 0
+             : 1;
 }

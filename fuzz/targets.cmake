@@ -29,13 +29,15 @@ kovra_fuzzer(fuzz_config_ini LIBS kovra_device platform_vcl)
 # The monitor's reload path is one file; taken from its source so the fuzzer does not depend
 # on the rest of the monitor.
 kovra_fuzzer(fuzz_profile SOURCES ${KOVRA_SOURCE_ROOT}/monitor/MonitorData.cpp LIBS kovra_shared)
+# Profile files a user picks for import.
+kovra_fuzzer(fuzz_profile_import LIBS kovra_shared)
 kovra_fuzzer(fuzz_skin_stream LIBS kovra_components platform_vg)
 kovra_fuzzer(fuzz_swf LIBS platform_vg)
 
 # Seeds: the delivered kx.local and config.ini as they are, and what make_seeds writes: the
-# default profile and settings images as the data module stores them, config.ini in UTF-16 and
-# with a stray mark, skin streams cut from the configurator's own bars and a button row, and
-# the inputs of what the fuzzers found.
+# default profile and settings images as the data module stores them, the default profile as
+# an exported profile file, config.ini in UTF-16 and with a stray mark, skin streams cut from
+# the configurator's own bars and a button row, and the inputs of what the fuzzers found.
 add_executable(make_seeds ${KOVRA_FUZZ_SOURCE_DIR}/make_seeds.cpp)
 target_link_libraries(make_seeds PRIVATE kovra_fuzz_fakes kovra_configurator kovra_components kovra_shared
                       platform_vg platform_vcl platform_os)
@@ -47,7 +49,7 @@ add_custom_command(
   OUTPUT ${seed_stamp}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${seeds}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${seeds}/language ${seeds}/config_ini ${seeds}/profile ${seeds}/skin_stream
-          ${seeds}/swf
+          ${seeds}/swf ${seeds}/profile_import
   COMMAND ${CMAKE_COMMAND} -E copy ${KOVRA_OUTPUT_DIR}/kx.local ${seeds}/language/kx.local
   COMMAND ${CMAKE_COMMAND} -E copy ${KOVRA_OUTPUT_DIR}/config.ini ${seeds}/config_ini/config.ini
   COMMAND make_seeds ${seeds}

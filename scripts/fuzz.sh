@@ -29,7 +29,7 @@ if $fresh; then
   corpus=$(mktemp -d)
   trap 'rm -rf "$corpus"' EXIT
 fi
-names=(language config_ini profile skin_stream swf)
+names=(language config_ini profile profile_import skin_stream swf)
 
 run_one() {
   local name=$1 rc=0
@@ -47,14 +47,14 @@ done
 wait
 
 status=0
-printf '%-12s %10s %8s %8s %8s  %s\n' fuzzer runs seconds cov ft result
+printf '%-15s %10s %8s %8s %8s  %s\n' fuzzer runs seconds cov ft result
 for name in "${names[@]}"; do
   log=$dir/logs/$name.log
   done_line=$(grep -E '^Done [0-9]+ runs in' "$log" | tail -1 || true)
   stats=$(grep -E '#[0-9]+[[:space:]]+DONE' "$log" | tail -1 || true)
   result=ok
   [ "$(cat "$dir/logs/$name.status")" = 0 ] || result="FAILED (see $log)"
-  printf '%-12s %10s %8s %8s %8s  %s\n' "$name" \
+  printf '%-15s %10s %8s %8s %8s  %s\n' "$name" \
     "$(sed -E 's/^Done ([0-9]+) runs.*/\1/' <<<"$done_line")" \
     "$(sed -E 's/.* in ([0-9]+) second.*/\1/' <<<"$done_line")" \
     "$(sed -E 's/.*cov: ([0-9]+).*/\1/' <<<"$stats")" \

@@ -18,6 +18,8 @@
 #include "platform/vg/vgLang.h"
 #include "platform/vg/vgPopup.h"
 #include "shared/DMUnit.h"
+#include "shared/kxProfileFile.h"
+#include "shared/kxProfileSlots.h"
 
 namespace kovra {
 
@@ -170,6 +172,12 @@ std::vector<std::string> TDesignedForms::ShownTexts() {
   AddMenuItems(FMonitor->MyPopupMenu->Items(), texts);
   AddMenuItems(FConfigurator->kxMenuEx1->Items(), texts);
   for (const char* t : MonitorMessageTexts) texts.emplace_back(t);
+  // The profile selector's caption of a slot without programs, and the reasons a profile file
+  // is refused or not written.
+  texts.emplace_back(ProfileSlotCaptionText);
+  for (const char* t : ProfileFileTexts) texts.emplace_back(t);
+  // The profiles' page: the texts of its dialogs, menus and messages besides its controls'.
+  for (const char* t : ProfilePageTexts) texts.emplace_back(t);
   // Apply tells this only when no worker could start, which designing never meets.
   texts.emplace_back(SpeedsNotHandedText);
 

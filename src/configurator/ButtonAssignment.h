@@ -82,6 +82,10 @@ class TButtonAssignment {
  public:
   explicit TButtonAssignment(TButtonAssignmentEnv AEnv);
 
+  // The profile the page edits from now on (another of the five).
+  void SetSlot(const TProfileSlot& ASlot) { FEnv.Slot = ASlot; }
+  const TProfileSlot& Slot() const { return FEnv.Slot; }
+
   // The record of button AButton (0..ButtonRecordCount - 1).
   const TBUTTONFUNCINFO& Record(int AButton) const;
 

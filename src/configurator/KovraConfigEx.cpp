@@ -27,6 +27,8 @@ int main() {
   env.Language = start.LanguageEnv();
   env.SystemMouse = &Win32SystemMouse();
   env.StartSpeedRun = TkxThread::ThreadCallFunction;
+  env.Programs = start.Services().Programs;
+  env.FileDialogs = start.Services().FileDialogs;
   env.KeyCapture.Loader = start.Services().Libraries;
   env.KeyCapture.Dialogs = start.Services().Dialogs;
   env.KeyCapture.Folder = start.Folder();

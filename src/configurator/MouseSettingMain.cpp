@@ -261,6 +261,7 @@ void TKovraMouseSetting::BuildScene() {
   PopupBoxLanguage->OnKeyDown = [this](TvgObject* ASender, uint16_t& AKey, char32_t& AKeyChar, TvgShiftState AShift) {
     PopupBoxLanguageKeyDown(ASender, AKey, AKeyChar, AShift);
   };
+  BuildProfileSelector();
   BSBTNMinimize->OnClick = [this](TvgObject* ASender) { BSBTNMinimizeClick(ASender); };
   BSBTNClose->OnClick = [this](TvgObject* ASender) { BSBTNCloseClick(ASender); };
 
@@ -326,6 +327,7 @@ void TKovraMouseSetting::FormCreate(vcl::TComponent*) {
   LoadCursorImages();
   CreateCursorImageControls();
   FStoredPointerStyle = DM().FProfile.ReservedData.IntegerData[0];
+  FProfilePrograms.Load(DM().FAllProfileSettingInfo);
   RefreshFromProfile();
   LoadMouseSpeedParams();
   StartOrActivateMonitor();
@@ -357,6 +359,8 @@ void TKovraMouseSetting::RestoreAllDefaults() {
                        {vg::vgMbYes, vg::vgMbNo}) != vcl::mrYes)
     return;
   FButtons->RestoreAll();
+  // The restored speeds and pointer style are every profile's, as the page's always are.
+  DM().ShareSystemSettings(SelectedProfile());
   RefreshFromProfile();
   // Apply hands the restored speeds to the system, not the ones the bars held before.
   LoadMouseSpeedParams();
@@ -369,11 +373,12 @@ void TKovraMouseSetting::ApplySettings() {
   // A menu choice made before Apply may still be on its way: it comes first.
   kxMenuEx1->CarryOutPendingClick();
   if (!ProfileModified) return;
-  if (!FButtons->StoreAndTell()) {
+  if (!StoreProfiles()) {
     // The edits stay pending and the monitor keeps what it has; the user may try again.
     ShowMessagePopup("Warning!", ProfileNotStoredText, {vg::vgMbOK});
     return;
   }
+  NotifyMonitor();
   FStoredPointerStyle = DM().FProfile.ReservedData.IntegerData[0];
   const bool speedsApplied = ApplySpeeds();
   DM().DoSetSystemArrowCursor();
@@ -431,6 +436,8 @@ void TKovraMouseSetting::ApplyLanguage() {
   // Whether a caption needs its hint depends on its length in the new language.
   for (size_t i = 0; i < 8; ++i)
     if (ButtonControls[i]) UpdateCaptionHint(ButtonControls[i]);
+  // The profiles without a program of their own are named in the language.
+  ShowProfiles();
 }
 
 void TKovraMouseSetting::StartOrActivateMonitor() {

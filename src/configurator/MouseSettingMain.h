@@ -11,10 +11,13 @@
 
 #include "components/kxCommandSetting.h"
 #include "configurator/ButtonAssignment.h"
+#include "configurator/ProfilePrograms.h"
 #include "configurator/SingleKeyfrm.h"
 #include "components/kxMenuEx.h"
 #include "device/kxThread.h"
 #include "platform/os/Event.h"
+#include "platform/os/FileDialogs.h"
+#include "platform/os/Programs.h"
 #include "platform/os/Shell.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
@@ -44,6 +47,26 @@ inline constexpr const char* SpeedsNotHandedText =
     "try again.";
 inline constexpr int ConfigClientWidth = 695;
 inline constexpr int ConfigClientHeight = 534;
+// The profiles' page.
+inline constexpr const char* ProfilesPageCaption = "Profiles";
+inline constexpr const char* ProfileAllProgramsText = "This profile is used for every program that no other profile names.";
+inline constexpr const char* ProfileProgramsText = "Programs that use this profile:";
+inline constexpr const char* AddRunningProgramText = "Add Running Program";
+inline constexpr const char* BrowseProgramText = "Browse…";
+inline constexpr const char* RemoveProgramText = "Remove";
+inline constexpr const char* ExportProfileText = "Export…";
+inline constexpr const char* ImportProfileText = "Import…";
+inline constexpr const char* NoRunningProgramText = "No other program has a window now.";
+inline constexpr const char* ChooseProgramTitle = "Choose a program";
+inline constexpr const char* ProgramFilterName = "Programs";
+inline constexpr const char* ProfileFilterName = "Mouse profiles";
+inline constexpr const char* ExportProfileTitle = "Export profile";
+inline constexpr const char* ImportProfileTitle = "Import profile";
+inline constexpr const char* ProfilePageTexts[] = {
+    ProfilesPageCaption,  ProfileAllProgramsText, ProfileProgramsText, AddRunningProgramText, BrowseProgramText,
+    RemoveProgramText,    ExportProfileText,      ImportProfileText,   NoRunningProgramText,  ChooseProgramTitle,
+    ProgramFilterName,    ProfileFilterName,      ExportProfileTitle,  ImportProfileTitle,    ProfileListFullText};
+
 // Language box positions stand for these languages, whatever the language file lists.
 inline constexpr const char* LanguageBoxShortIDs[] = {"0409", "0804", "0404"};
 
@@ -119,6 +142,10 @@ struct TConfiguratorEnv {
   // Starts the worker's background run (tests put in one that cannot start); none: no run
   // starts and Apply tells that the speeds did not reach the system.
   TkxSerialWorker::TStartRun StartSpeedRun;
+  // The programs with a window now, for a profile's list; nullptr: none can be picked.
+  os::IPrograms* Programs = nullptr;
+  // The system's file dialogs (a program to browse to, profile files); nullptr: none open.
+  os::IFileDialogs* FileDialogs = nullptr;
 };
 
 // The function menu of the button page: its items with their IDs and its look, without handlers.
@@ -209,6 +236,18 @@ class TKovraMouseSetting : public vcl::TForm {
   std::array<std::unique_ptr<vg::TvgBitmap>, CustomCursorCount> FCursorImages;
   std::array<vg::TvgImage*, CustomCursorCount> FCursorImageCtrls{};
   vg::TvgShadowEffect* FCursorImageSelector = nullptr;
+  // The profiles: the selector in the title bar, and their page.
+  vg::TvgPopupBox* PopupBoxProfile = nullptr;
+  vg::TvgExpander* Expander3 = nullptr;
+  vg::TvgLabel* LabelProfilePrograms = nullptr;
+  vg::TvgListBox* ListBoxPrograms = nullptr;
+  vg::TvgBitmapStateButton* BSBTNAddRunning = nullptr;
+  vg::TvgBitmapStateButton* BSBTNBrowse = nullptr;
+  vg::TvgBitmapStateButton* BSBTNRemoveProgram = nullptr;
+  vg::TvgBitmapStateButton* BSBTNExport = nullptr;
+  vg::TvgBitmapStateButton* BSBTNImport = nullptr;
+  // The programs with a window, offered when "Add Running Program" was pressed.
+  TkxMenuEx* kxMenuPrograms = nullptr;
 
   // State of the window, shared by its pages.
   bool ProfileModified = false;
@@ -244,6 +283,25 @@ class TKovraMouseSetting : public vcl::TForm {
   void Timer1Timer(vcl::TComponent* ASender);
   void SCROLLLEFTClick(vg::TvgObject* ASender);
   void SCROLLRIGHTClick(vg::TvgObject* ASender);
+  void PopupBoxProfileChange(vg::TvgObject* ASender);
+  void BSBTNAddRunningClick(vg::TvgObject* ASender);
+  void BSBTNBrowseClick(vg::TvgObject* ASender);
+  void BSBTNRemoveProgramClick(vg::TvgObject* ASender);
+  void BSBTNExportClick(vg::TvgObject* ASender);
+  void BSBTNImportClick(vg::TvgObject* ASender);
+  void kxMenuProgramsItemsClick(uint32_t AMenuItemID);
+
+  // The profiles. The page edits the selected one (0..4).
+  int SelectedProfile() const { return DM().SelectedSlot(); }
+  void SelectProfile(int ASlot);
+  // Adds a program (its path or file name) to the selected profile's list, telling the user
+  // when it cannot.
+  void AddProgramToProfile(const std::string& AProgram);
+  // Exports the selected profile to AFile / imports AFile into it; false (the user told) when
+  // it could not.
+  bool ExportProfile(const std::string& AFile);
+  bool ImportProfile(const std::string& AFile);
+  TProfilePrograms& ProfilePrograms() { return FProfilePrograms; }
 
   // The pointer style page.
   void LoadCursorImages();
@@ -306,6 +364,12 @@ class TKovraMouseSetting : public vcl::TForm {
   void BuildAdvancedSetting();
   void BuildSpeedPage();
   void BuildPointerPage();
+  void BuildProfileSelector();
+  void BuildProfilePage();
+  // The selector's entries and the page follow the lists and the selected profile.
+  void ShowProfiles();
+  // Stores every changed profile and the lists; false when one could not be stored.
+  bool StoreProfiles();
   // Gives the pages the width the scroll box leaves beside its bar.
   void FitAdvancedPages();
   // Fills MouseSpeedParams from the profile copy.
@@ -332,6 +396,10 @@ class TKovraMouseSetting : public vcl::TForm {
   int32_t FStoredPointerStyle = 0;
   // Every Apply's speeds go to this one worker, in order: made on first use.
   std::unique_ptr<TkxSerialWorker> FSpeedWorker;
+  TProfilePrograms FProfilePrograms;
+  // The programs the "Add Running Program" menu offers, by its items' order.
+  std::vector<os::TWindowProgram> FRunningPrograms;
+  TvgImageList FRunningProgramIcons;
 };
 
 }  // namespace kovra

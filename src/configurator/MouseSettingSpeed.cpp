@@ -101,17 +101,21 @@ void TKovraMouseSetting::BuildAdvancedSetting() {
   Expander1 = expander("Expander1", "Speed", 157, 132, 15);
   Expander2 = expander("Expander2", "Pointer Style", 100, 75, 15 + 157);
   Expander2->SetPadding({0, 0, 0, 0});
+  Expander3 = expander("Expander3", ProfilesPageCaption, 165, 140, 15 + 157 + 100);
+  Expander3->SetPadding({0, 0, 0, 0});
   // Folding a page changes what the box holds: the bar comes and goes, and the pages take the
   // width that is left.
-  for (TvgExpander* e : {Expander1, Expander2}) e->OnExpandedChanged = [this](TvgObject*) { FitAdvancedPages(); };
+  for (TvgExpander* e : {Expander1, Expander2, Expander3})
+    e->OnExpandedChanged = [this](TvgObject*) { FitAdvancedPages(); };
   BuildSpeedPage();
   BuildPointerPage();
+  BuildProfilePage();
   FitAdvancedPages();
 }
 
 void TKovraMouseSetting::FitAdvancedPages() {
   float height = 0;
-  for (vg::TvgExpander* e : {Expander1, Expander2})
+  for (vg::TvgExpander* e : {Expander1, Expander2, Expander3})
     if (e->Visible()) height += e->Padding().Top + e->Height() + e->Padding().Bottom;
   const float bar = height > VertScrollBox1->Height() ? VertScrollBox1->ScrollBarSize : 0;
   VertScrollBox1->SetContentSize(VertScrollBox1->Width() - bar, -1);

@@ -6,6 +6,7 @@
 #include "monitor/MonitorAbout.h"
 #include "platform/os/Debug.h"
 #include "platform/os/Files.h"
+#include "shared/kxProfileSlots.h"
 
 namespace kovra {
 
@@ -89,12 +90,15 @@ TKovraMonitorMainForm::TKovraMonitorMainForm(vcl::TComponent* AOwner, TMonitorEn
     AMessage.Result = (status.KeyboardInstalled ? 1 : 0) | (status.MouseInstalled ? 2 : 0) |
                       (static_cast<intptr_t>(status.Reinstalls) << 8);
   });
+  SetMessageHandler(WM_FOREGROUNDCHANGED, [this](vcl::TMessage& AMessage) { WMForegroundChanged(AMessage); });
+  SetMessageHandler(WM_ACTIVESLOT, [this](vcl::TMessage& AMessage) { AMessage.Result = FEnv.Data->SelectedSlot(); });
   SetMessageHandler(vcl::wm::SysCommand, [this](vcl::TMessage& AMessage) { WMSysCommand(AMessage); });
   OnCreate = [this](vcl::TComponent* ASender) { FormCreate(ASender); };
   OnClose = [this](vcl::TComponent* ASender, vcl::TCloseAction& AAction) { FormClose(ASender, AAction); };
 }
 
 TKovraMonitorMainForm::~TKovraMonitorMainForm() {
+  if (FWatchingForeground) FEnv.Programs->StopWatchingForeground();
   if (FWatchdog) FWatchdog->Stop();
   // Whatever way the form goes, no key or button stays down on the monitor's account.
   if (FEngine) FEngine->Stop();
@@ -114,6 +118,52 @@ void TKovraMonitorMainForm::FormCreate(vcl::TComponent*) {
   TrayIcon1->SetVisible(true);
   ApplyMonitorLanguage();
   FWatchdog->Start();
+  if (FEnv.Programs) {
+    // The watch's callback runs inside the system's message retrieval: it only posts, and the
+    // switch is made when the message comes, in its turn among the button events.
+    FWatchingForeground = FEnv.Programs->WatchForeground(
+        [this](uintptr_t AWindow) { PostMessage(WM_FOREGROUNDCHANGED, AWindow, 0); });
+    if (!FWatchingForeground) Debug("profiles: the system refused to report the program in front");
+    // The program in front at start-up has been in front since before the watch.
+    PostMessage(WM_FOREGROUNDCHANGED, FEnv.Programs->ForegroundWindow(), 0);
+  }
+}
+
+void TKovraMonitorMainForm::WMForegroundChanged(vcl::TMessage& AMessage) {
+  if (!FEnv.Programs) return;
+  FollowProgram(FEnv.Programs->WindowProgram(AMessage.WParam));
+}
+
+void TKovraMonitorMainForm::FollowProgram(const std::string& AProgramPath) {
+  const int slot = SlotForProgram(FEnv.Data->Settings(), AProgramPath);
+  // The last switch asked for is to that slot already (made, or waiting for its turn).
+  if (slot == FWantedSlot) return;
+  FWantedSlot = slot;
+  FEngine->BetweenEvents([this, slot] { SwitchToSlot(slot); });
+}
+
+void TKovraMonitorMainForm::SwitchToSlot(int ASlot) {
+  if (ASlot == FEnv.Data->SelectedSlot()) return;
+  // What a function of the old profile holds is let go before its button means something else.
+  FEngine->ReleaseHeld();
+  FEnv.Data->SelectSlot(ASlot);
+  SetUpHooks();
+  Debug("profiles: profile " + std::to_string(ASlot + 1) + " in force");
+  ShowActiveProfile();
+}
+
+void TKovraMonitorMainForm::ShowActiveProfile() {
+  std::string hint = Translate(MonitorTrayHint);
+  // Without the programs in front there is one profile in force, and nothing to tell.
+  if (!FEnv.Programs) {
+    TrayIcon1->SetHint(hint);
+    return;
+  }
+  const std::string profile = SlotCaption(FEnv.Data->Settings(), FEnv.Data->SelectedSlot(),
+                                          [this](const std::string& AText) { return Translate(AText); });
+  // The system cuts a tray tip at 127 characters.
+  hint += "\n" + profile;
+  TrayIcon1->SetHint(hint.substr(0, 127));
 }
 
 void TKovraMonitorMainForm::SetUpHooks() { FWatchdog->SetUpHooks(); }
@@ -143,6 +193,8 @@ void TKovraMonitorMainForm::WMProfileChanged(vcl::TMessage&) {
     FEnv.Data->ApplyPointerStyle();
     FEnv.Data->ReloadSettings();
     ApplyMonitorLanguage();
+    // The programs of the slots may have changed: the one in front may belong to another now.
+    if (FEnv.Programs) FollowProgram(FEnv.Programs->WindowProgram(FEnv.Programs->ForegroundWindow()));
   } catch (const std::bad_alloc&) {
     ReportError(Translate(ReloadFailedText) + "\n(out of memory)");
   } catch (const std::exception& e) {
@@ -167,7 +219,7 @@ void TKovraMonitorMainForm::ApplyMonitorLanguage() {
   SetCaption(Translate(AboutCaption));
   // From the English source texts: a text already translated has no entry of its own, so
   // translating the current captions would strand them in the first language shown.
-  TrayIcon1->SetHint(Translate(MonitorTrayHint));
+  ShowActiveProfile();
   const char* const captions[] = {"About", "Settings", "Exit"};
   for (int i = 0; i < 3; ++i) {
     if (vcl::TMenuItem* item = MyPopupMenu->Items().Items(i)) item->Caption = Translate(captions[i]);
@@ -245,6 +297,8 @@ void TKovraMonitorMainForm::FormClose(vcl::TComponent*, vcl::TCloseAction& AActi
 }
 
 void TKovraMonitorMainForm::ShutdownHooks() {
+  if (FWatchingForeground) FEnv.Programs->StopWatchingForeground();
+  FWatchingForeground = false;
   kxHook1->StopHookMouse();
   FEnv.Data->RestoreSystemCursors();
 }

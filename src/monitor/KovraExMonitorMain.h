@@ -14,6 +14,7 @@
 #include "platform/os/Dialogs.h"
 #include "platform/os/Input.h"
 #include "platform/os/Library.h"
+#include "platform/os/Programs.h"
 #include "platform/os/Pump.h"
 #include "platform/os/Shell.h"
 #include "platform/os/SystemWatch.h"
@@ -36,6 +37,11 @@ inline constexpr uint32_t AboutRaiseDelayMs = 50;
 // shows, as a number. Bit 0: the keyboard is hooked; bit 1: the mouse is; from bit 8 on: how
 // often the hooks were installed again.
 inline constexpr uint32_t WM_HOOKSTATE = 7641;
+// Posted by the foreground watch to the monitor's own window: another window came to the front
+// (wParam: the window).
+inline constexpr uint32_t WM_FOREGROUNDCHANGED = 7642;
+// Also sent from outside: the profile slot in force (0..4).
+inline constexpr uint32_t WM_ACTIVESLOT = 7643;
 // The device-arrival balloon; the system takes a balloon with no text for "remove the balloon".
 inline constexpr const char* DeviceArrivalTitle = "Kovra mouse connected";
 inline constexpr const char* ReloadFailedText =
@@ -62,6 +68,12 @@ class IMonitorData {
   // Throws when the stored image cannot be read; Profile() then stays as it was.
   virtual void ReloadProfile() = 0;
   virtual void ReloadSettings() = 0;
+  // The settings in use: the profile slots' programs.
+  virtual const TALLPROFILESETTINGINFO& Settings() = 0;
+  // The slot whose profile Profile() is, and the switch to another (Profile() then holds that
+  // slot's profile as last loaded). A reload keeps the selected slot.
+  virtual int SelectedSlot() = 0;
+  virtual void SelectSlot(int ASlot) = 0;
   // Re-applies the pointer style of the profile.
   virtual void ApplyPointerStyle() = 0;
   // Gives the system back its own cursor scheme (on exit).
@@ -100,6 +112,8 @@ struct TMonitorEnv {
   // Raw input and the session's events, for the hooks' watchdog; nullptr: the hooks are not
   // watched.
   os::ISystemWatch* SystemWatch = nullptr;
+  // The programs in front, for the profile that follows them; nullptr: profile 1 throughout.
+  os::IPrograms* Programs = nullptr;
 };
 
 class TKovraMonitorMainForm : public vcl::TForm {
@@ -160,6 +174,13 @@ class TKovraMonitorMainForm : public vcl::TForm {
   void WMLanguageChanged(vcl::TMessage& AMessage);
   void WMKeyMapping(vcl::TMessage& AMessage);
   void WMSysCommand(vcl::TMessage& AMessage);
+  void WMForegroundChanged(vcl::TMessage& AMessage);
+  // The profile of the program in front: the switch waits for the event being carried out and
+  // lets go of what the old profile holds.
+  void FollowProgram(const std::string& AProgramPath);
+  void SwitchToSlot(int ASlot);
+  // The tray's hint: the program's name and the profile in force.
+  void ShowActiveProfile();
   void Debug(const std::string& AText);
   // The balloon after the hooks were found lost and installed again.
   void HooksRestored();
@@ -174,6 +195,9 @@ class TKovraMonitorMainForm : public vcl::TForm {
   std::unique_ptr<TMonitorWatchdog> FWatchdog;
   std::unique_ptr<vg::TvgSceneHost> FSceneHost;
   bool FSelfCanClose = false;
+  bool FWatchingForeground = false;
+  // The slot of the last switch asked for: made, or waiting for the event being carried out.
+  int FWantedSlot = 0;
 };
 
 }  // namespace kovra

@@ -21,6 +21,7 @@ int main() {
 
   const os::TPlatformServices& services = start.Services();
   TDMMonitorData data(start.DM(), *services.Cursors);
+  data.Report = [](const std::string& AText) { os::DebugOutput("Kovra monitor: " + AText); };
   const TDeviceServices devices = DeviceServicesOf(services, vcl::ApplicationPump());
   TMonitorEnv env;
   env.Data = &data;
@@ -33,6 +34,7 @@ int main() {
   env.DebugOutput = [](const std::string& AText) { os::DebugOutput(AText); };
   env.Devices = &devices;
   env.SystemWatch = &os::Win32SystemWatch();
+  env.Programs = services.Programs;
   env.CreateLanguage = [language = start.LanguageEnv()](vcl::TForm& AForm) {
     return CreateMonitorLanguage(AForm, language);
   };

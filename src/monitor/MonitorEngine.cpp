@@ -1,5 +1,6 @@
 #include "monitor/MonitorEngine.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -91,12 +92,21 @@ TMonitorEngine::THookSetUp TMonitorEngine::SetUpHooks(TkxHook& AHook) {
   THookSetUp result;
   AHook.StopHookMouse();
   AHook.RemoveAllMouseHookObject();
+  const uint32_t takenOverBefore = FTakenOver;
   FTakenOver = ButtonBit(BUTTONX1);
   for (auto& object : BuildMouseFilters(FProfile)) {
     const TMouseHookDetail& detail = object->FMouseHookDetail;
     if (detail.ModifiedFunction == BUTTON_NONE) {
       FTakenOver |= ButtonBit(detail.MouseButton);
     } else {
+      if (takenOverBefore & ButtonBit(detail.MouseButton)) {
+        // Its events on their way belong to a press the system is no longer kept from.
+        const auto button = static_cast<size_t>(detail.MouseButton);
+        FStaleUpTo[button] = FPosted[button];
+        FPending.erase(std::remove_if(FPending.begin(), FPending.end(),
+                                      [button](const TKeyMappingMessage& m) { return m.Button == button; }),
+                       FPending.end());
+      }
       // A button given back its native click is no longer reported: forget a press of it that
       // was swallowed, so that a later release is judged by what the system saw.
       FSwallowedDown &= ~ButtonBit(detail.MouseButton);
@@ -187,11 +197,13 @@ void TMonitorEngine::HookKeyboardKey(int32_t AKey, int32_t AState, int32_t AKeyE
 
 void TMonitorEngine::Report(TMouseButtons AButton, int32_t AState) {
   bAbortMacro = true;
+  if (static_cast<size_t>(AButton) < CountedButtons) ++FPosted[AButton];
   FPostKeyMapping(static_cast<uintptr_t>(AButton), AState);
 }
 
 void TMonitorEngine::KeyMapping(uintptr_t AButton, intptr_t AState) {
   if (FStopped) return;
+  if (AButton < CountedButtons && ++FArrived[AButton] <= FStaleUpTo[AButton]) return;
   FPending.push_back({AButton, AState});
   // Dispatched by a pump inside the running message: it waits its turn.
   if (FRunning) return;
@@ -204,7 +216,25 @@ void TMonitorEngine::KeyMapping(uintptr_t AButton, intptr_t AState) {
     const TKeyMappingMessage next = FPending.front();
     FPending.pop_front();
     FExecutor.Execute(next.Button, next.State);
+    RunBetweenEvents();
   }
+}
+
+void TMonitorEngine::BetweenEvents(std::function<void()> ASwitch) {
+  if (FStopped) return;
+  FBetweenEvents = std::move(ASwitch);
+  if (FRunning) {
+    bAbortMacro = true;
+    return;
+  }
+  RunBetweenEvents();
+}
+
+void TMonitorEngine::RunBetweenEvents() {
+  if (!FBetweenEvents || FStopped) return;
+  std::function<void()> run = std::move(FBetweenEvents);
+  FBetweenEvents = nullptr;
+  run();
 }
 
 void TMonitorEngine::ReleaseHeld() { FExecutor.ReleaseHeld(); }
@@ -261,6 +291,7 @@ void TMonitorEngine::CheckHeld(const TPhysicalState& AButtonDown, const TPhysica
 void TMonitorEngine::Stop() {
   FStopped = true;
   FPending.clear();
+  FBetweenEvents = nullptr;
   bAbortMacro = true;
   FExecutor.Stop();
 }

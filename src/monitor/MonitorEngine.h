@@ -70,6 +70,10 @@ class TMonitorEngine {
 
   // Lets go of everything the executor holds down (profile reload).
   void ReleaseHeld();
+  // Runs ASwitch between two events: at once when none is being carried out, otherwise as soon
+  // as the one being carried out has ended, before the next waiting one; a running macro stops
+  // before its next step, as for a new button event. A later switch replaces one still waiting.
+  void BetweenEvents(std::function<void()> ASwitch);
   // The hooks missed events (the system stopped calling them): lets go of everything held and
   // forgets the presses it swallowed, whose releases may never come. The release of one the
   // device still holds, when it comes after all, is swallowed: the system never saw the press.
@@ -107,12 +111,14 @@ class TMonitorEngine {
     intptr_t State;
   };
   void Report(TMouseButtons AButton, int32_t AState);
+  void RunBetweenEvents();
 
   const TMouseProfileInfoEx& FProfile;
   TKeyMappingExecutor FExecutor;
   TPostKeyMapping FPostKeyMapping;
   TDebugOutput FDebugOutput;
   std::deque<TKeyMappingMessage> FPending;
+  std::function<void()> FBetweenEvents;
   bool FRunning = false;
   bool FStopped = false;
   // Physical buttons 1..5 whose press the hook swallowed and whose release has not come yet.
@@ -127,6 +133,14 @@ class TMonitorEngine {
   uint32_t FDeviceRepressed = 0;
   // Buttons the filters take over (by bit of their index); the chord is always the monitor's.
   uint32_t FTakenOver = 0;
+  // By button index: the WM_KEYMAPPING messages posted and arrived, and how many of the first
+  // ones are stale. A button given back its native function makes every event of it posted
+  // until then stale for good: carried out later, under a profile that takes it over again,
+  // a press whose release went to the system would hold its function with nothing to let go.
+  static constexpr size_t CountedButtons = 16;
+  uint64_t FPosted[CountedButtons] = {};
+  uint64_t FArrived[CountedButtons] = {};
+  uint64_t FStaleUpTo[CountedButtons] = {};
 };
 
 }  // namespace kovra

@@ -64,6 +64,13 @@ TDM::TDM(vcl::TComponent* AOwner, TDMServices AServices) : vcl::TComponent(AOwne
   kxProfileInfo->OnRestoreToDefault = [this](std::unique_ptr<vcl::TMemoryStream>& s) {
     kxProfileInfoRestoreToDefault(s);
   };
+  kxProfileSlots[0] = kxProfile1;
+  for (int k = 1; k < ProfileSlotCount; ++k) {
+    TkxProfile* store = Own<TkxProfile>(*FServices.Registry);
+    store->Name = "kxProfile" + std::to_string(k + 1);
+    store->OnRestoreToDefault = [this](std::unique_ptr<vcl::TMemoryStream>& s) { kxProfile1RestoreToDefault(s); };
+    kxProfileSlots[static_cast<size_t>(k)] = store;
+  }
   DataModuleCreate();
 }
 
@@ -73,6 +80,7 @@ void TDM::DataModuleCreate() {
   LoadCustomCursors();
   LoadAllProfileSettingInfo();
   LoadProfileFromRegistry();
+  LoadOtherSlots();
   InitDefaultButtonFuncInfo();
   DoSetSystemArrowCursor();
 }
@@ -163,7 +171,99 @@ void TDM::LoadAllProfileSettingInfo() {
   LoadImage(*kxProfileInfo, SettingsValueName, &FAllProfileSettingInfo, sizeof FAllProfileSettingInfo);
 }
 
-void TDM::LoadProfileFromRegistry() { LoadImage(*kxProfile1, ProfileValueName, &FProfile, sizeof FProfile); }
+void TDM::LoadProfileFromRegistry() {
+  LoadImage(*kxProfile1, ProfileValueName, &FProfile, sizeof FProfile);
+  // Stored now, or its defaults could not be: either way the next Apply stores it.
+  FSlotStored[0] = true;
+  TakeSlotAsStored(0);
+}
+
+bool TDM::LoadSlotValue(int ASlot) {
+  TkxProfile& store = SlotStore(ASlot);
+  store.SetRootKey(ProfileRootKey);
+  store.SetFileName(ProfileSlotValueName(ASlot));
+  store.SetKeyPath(ProfileKeyPath);
+  const std::vector<uint8_t> zero(sizeof(TMouseProfileInfoEx), 0);
+  store.Stream().SetSize(0);
+  store.Write(zero.data(), static_cast<int>(zero.size()));
+  if (store.LoadStreamFromRegistry()) return true;
+  // Not used yet: the defaults, stored when the slot is first used.
+  store.RestoreToDefault();
+  return false;
+}
+
+void TDM::ReloadOtherSlots(const std::function<void(const std::string&)>& AReport) {
+  for (int k = 1; k < ProfileSlotCount; ++k) {
+    try {
+      FSlotStored[static_cast<size_t>(k)] = LoadSlotValue(k);
+    } catch (const std::exception& e) {
+      // Run that slot on its defaults; its value stays as it is until the slot is stored again.
+      if (AReport)
+        AReport("the stored value " + ProfileSlotValueName(k) + " cannot be read (" + e.what() +
+                "); that profile uses the defaults until it is saved again.");
+      const std::vector<uint8_t> zero(sizeof(TMouseProfileInfoEx), 0);
+      SlotStore(k).Stream().SetSize(0);
+      SlotStore(k).Write(zero.data(), static_cast<int>(zero.size()));
+      SlotStore(k).RestoreToDefault();
+      FSlotStored[static_cast<size_t>(k)] = true;
+    }
+    TakeSlotAsStored(k);
+  }
+}
+
+void TDM::LoadOtherSlots() { ReloadOtherSlots([](const std::string& AText) { ReportError(AText); }); }
+
+void TDM::TakeSlotAsStored(int ASlot) {
+  vcl::TMemoryStream& stream = SlotStore(ASlot).Stream();
+  const auto* bytes = static_cast<const uint8_t*>(stream.Memory());
+  FSlotSnapshots[static_cast<size_t>(ASlot)].assign(bytes, bytes + stream.Size());
+}
+
+bool TDM::SlotChanged(int ASlot) const {
+  vcl::TMemoryStream& stream = SlotStore(ASlot).Stream();
+  const std::vector<uint8_t>& snapshot = FSlotSnapshots[static_cast<size_t>(ASlot)];
+  return static_cast<size_t>(stream.Size()) != snapshot.size() ||
+         (stream.Size() > 0 && std::memcmp(stream.Memory(), snapshot.data(), snapshot.size()) != 0);
+}
+
+void TDM::SelectSlot(int ASlot) {
+  if (ASlot < 0 || ASlot >= ProfileSlotCount) return;
+  // Read whole into a zero record first: a stored image shorter than the record leaves zeros.
+  auto image = std::make_unique<TMouseProfileInfoEx>();
+  SlotStore(ASlot).Read(image.get(), static_cast<int>(sizeof(*image)));
+  FProfile = *image;
+  FSelectedSlot = ASlot;
+}
+
+void TDM::ShareSystemSettings(int AFromSlot) {
+  if (AFromSlot < 0 || AFromSlot >= ProfileSlotCount) return;
+  auto from = std::make_unique<TMouseProfileInfoEx>();
+  SlotStore(AFromSlot).Read(from.get(), static_cast<int>(sizeof(*from)));
+  for (int k = 0; k < ProfileSlotCount; ++k) {
+    if (k == AFromSlot) continue;
+    EditImage<TMouseProfileInfoEx>(SlotStore(k).Stream(), [&](TMouseProfileInfoEx& p) {
+      p.ConfigInfo.VWheelSpeed = from->ConfigInfo.VWheelSpeed;
+      p.ConfigInfo.DoubleClickSpeed = from->ConfigInfo.DoubleClickSpeed;
+      p.ConfigInfo.PointerSpeed = from->ConfigInfo.PointerSpeed;
+      p.ConfigInfo.PointerAcceleration = from->ConfigInfo.PointerAcceleration;
+      p.ReservedData.IntegerData[0] = from->ReservedData.IntegerData[0];
+    });
+  }
+}
+
+bool TDM::SaveSlot(int ASlot) {
+  if (ASlot < 0 || ASlot >= ProfileSlotCount) return false;
+  bool stored = false;
+  try {
+    stored = SlotStore(ASlot).SaveStreamToRegistry();
+  } catch (const std::exception& e) {
+    Report(std::string("profile ") + ProfileSlotValueName(ASlot) + " not saved (" + e.what() + ")");
+  }
+  if (!stored) return false;
+  FSlotStored[static_cast<size_t>(ASlot)] = true;
+  TakeSlotAsStored(ASlot);
+  return true;
+}
 
 void TDM::InitDefaultButtonFuncInfo() { SetDefaultButtonFunctions(FDefaultButtonFuncInfo); }
 

@@ -2,16 +2,19 @@
 // TDM, the data module both programs create first: the profile and the global settings in use,
 // bound to their registry values through two stores, their defaults, the default function of
 // each button, and the pointer style (a custom arrow cursor).
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/os/Cursors.h"
 #include "platform/os/Registry.h"
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/Component.h"
 #include "shared/kxProfile.h"
+#include "shared/kxProfileSlots.h"
 #include "shared/pubunit_kovra.h"
 
 namespace kovra {
@@ -91,8 +94,33 @@ class TDM : public vcl::TComponent {
   // The file of pointer style k (1..17).
   std::string CustomCursorFile(int k) const;
 
+  // ---- the five profiles ----
+  // Slot 0 is kxProfile1's value, the profile for every program no other slot names; slots
+  // 1..4 are kxProfile2..5. Each store holds its slot's image as it is edited; FProfile is a
+  // copy of the selected slot's (the one the configurator shows, the one the monitor runs).
+  int SelectedSlot() const { return FSelectedSlot; }
+  // FProfile becomes slot ASlot's image as its store holds it; the image FProfile held goes
+  // back into its own store first. A slot outside 0..4 is ignored.
+  void SelectSlot(int ASlot);
+  TkxProfile& SlotStore(int ASlot) const { return *kxProfileSlots[static_cast<size_t>(ASlot)]; }
+  // Whether the slot's store holds something other than what was last loaded or stored.
+  bool SlotChanged(int ASlot) const;
+  // Whether the slot has a stored value (slots 1..4 are stored only once they are used).
+  bool SlotStored(int ASlot) const { return FSlotStored[static_cast<size_t>(ASlot)]; }
+  // Stores the slot's image. False when it could not be stored; the store keeps the image.
+  bool SaveSlot(int ASlot);
+  // Loads slots 1..4 from their values again: a missing value gives the defaults (in memory),
+  // an unusable one the defaults and a report through AReport. Slot 0 is the caller's.
+  void ReloadOtherSlots(const std::function<void(const std::string&)>& AReport);
+  // Takes the slot's image as it is now as the stored one (after the caller loaded it).
+  void TakeSlotAsStored(int ASlot);
+  // The pointer speed, scroll lines, double-click time, acceleration and pointer style are the
+  // system's, one set for every profile: copies them from ASlot's image into the other four.
+  void ShareSystemSettings(int AFromSlot);
+
   TkxProfile* kxProfile1;
   TkxProfile* kxProfileInfo;
+  std::array<TkxProfile*, ProfileSlotCount> kxProfileSlots{};
   TMouseProfileInfoEx FProfile{};
   TBUTTONFUNCINFO FDefaultButtonFuncInfo[ButtonRecordCount]{};
   TALLPROFILESETTINGINFO FAllProfileSettingInfo{};
@@ -109,8 +137,16 @@ class TDM : public vcl::TComponent {
   // The shared start-up path of both images: a zero image, the stored value or the defaults
   // (saved), then the record. Unusable stored values are reported and replaced in memory only.
   void LoadImage(TkxProfile& AStore, const char* AValueName, void* ARecord, int ASize);
+  // Slots 1..4 at start-up: what is stored, else the defaults in memory only.
+  void LoadOtherSlots();
+  // One of slots 1..4 from its value; false when it is missing. Raises what the store raises.
+  bool LoadSlotValue(int ASlot);
 
   TDMServices FServices;
+  int FSelectedSlot = 0;
+  std::array<bool, ProfileSlotCount> FSlotStored{};
+  // Each slot's image as last loaded or stored, to tell an edit from none.
+  std::array<std::vector<uint8_t>, ProfileSlotCount> FSlotSnapshots;
 };
 
 // Sets the default of each of elements 0..7 over Buttons (and clears elements 0..9 first).

@@ -23,17 +23,34 @@ inline void SetDefaults(kovra::TMouseProfileInfoEx& AProfile) {
 
 class TFakeMonitorData : public kovra::IMonitorData {
  public:
-  TFakeMonitorData() : Stored(std::make_unique<kovra::TMouseProfileInfoEx>()), Live(std::make_unique<kovra::TMouseProfileInfoEx>()) {
+  TFakeMonitorData()
+      : Stored(std::make_unique<kovra::TMouseProfileInfoEx>()),
+        Live(std::make_unique<kovra::TMouseProfileInfoEx>()),
+        Settings_(std::make_unique<kovra::TALLPROFILESETTINGINFO>()) {
     SetDefaults(*Stored);
     SetDefaults(*Live);
+    for (auto& slot : OtherSlots) {
+      slot = std::make_unique<kovra::TMouseProfileInfoEx>();
+      SetDefaults(*slot);
+    }
+    Settings_->Allgameset[0].nGameSetState = 1;
   }
   const kovra::TMouseProfileInfoEx& Profile() override { return *Live; }
   uint8_t CurrentLanguage() override { return Language; }
   void ReloadProfile() override {
     Log.push_back("reload profile");
     if (!ReloadError.empty()) throw std::runtime_error(ReloadError);
-    *Live = *Stored;
+    *Live = StoredSlot(Selected);
   }
+  const kovra::TALLPROFILESETTINGINFO& Settings() override { return *Settings_; }
+  int SelectedSlot() override { return Selected; }
+  void SelectSlot(int ASlot) override {
+    Log.push_back("select slot " + std::to_string(ASlot));
+    Selected = ASlot;
+    *Live = StoredSlot(ASlot);
+  }
+  // Slot 0 is Stored; 1..4 the others.
+  kovra::TMouseProfileInfoEx& StoredSlot(int ASlot) { return ASlot == 0 ? *Stored : *OtherSlots[ASlot - 1]; }
   void ReloadSettings() override { Log.push_back("reload settings"); }
   void ApplyPointerStyle() override { Log.push_back("pointer style"); }
   void RestoreSystemCursors() override { Log.push_back("system cursors"); }
@@ -41,6 +58,9 @@ class TFakeMonitorData : public kovra::IMonitorData {
   kovra::TBUTTONFUNCINFO& StoredButton(int AButton) { return Stored->ConfigInfo.ButtonFuncInfo[AButton - 1]; }
   std::unique_ptr<kovra::TMouseProfileInfoEx> Stored;
   std::unique_ptr<kovra::TMouseProfileInfoEx> Live;
+  std::unique_ptr<kovra::TMouseProfileInfoEx> OtherSlots[4];
+  std::unique_ptr<kovra::TALLPROFILESETTINGINFO> Settings_;
+  int Selected = 0;
   std::vector<std::string> Log;
   uint8_t Language = 0;
   std::string ReloadError;  // what the next reload raises, when set

@@ -5,8 +5,10 @@
 #include <optional>
 
 #include "FakeClipboard.h"
+#include "FakeFileDialogs.h"
 #include "FakeInput.h"
 #include "FakeLocales.h"
+#include "FakePrograms.h"
 #include "FakeRegistry.h"
 #include "FakeShell.h"
 #include "platform/os/Debug.h"
@@ -127,6 +129,16 @@ TFakeClipboard& HeadlessClipboard() {
   return *clipboard;
 }
 
+TFakeFileDialogs& HeadlessFileDialogs() {
+  static TFakeFileDialogs* dialogs = new TFakeFileDialogs;
+  return *dialogs;
+}
+
+TFakePrograms& HeadlessPrograms() {
+  static TFakePrograms* programs = new TFakePrograms;
+  return *programs;
+}
+
 os::TPlatformServices HeadlessPlatformServices() {
   // Never destroyed: forms and components held by globals may still use them at exit.
   static FakeRegistry* registry = new FakeRegistry;
@@ -148,6 +160,8 @@ os::TPlatformServices HeadlessPlatformServices() {
   s.Cursors = cursors;
   s.Screen = screen;
   s.Dialogs = dialogs;
+  s.FileDialogs = &HeadlessFileDialogs();
+  s.Programs = &HeadlessPrograms();
   s.Clipboard = &HeadlessClipboard();
   s.Mutexes = mutexes;
   s.Libraries = nullptr;

@@ -4,7 +4,8 @@
 // go to the debug output and answer Ok; named mutexes live in this process only; the locales are
 // the three languages the programs ship with, as on an English system; pointer styles, the hook
 // library and devices are absent; registry, input, shell and clipboard are fakes that keep what
-// they get.
+// they get; file dialogs are cancelled and no other program shows a window until a test says
+// otherwise (HeadlessFileDialogs, HeadlessPrograms).
 // The native test program installs it at its start; a test replaces what it needs in a copy.
 #include "HeadlessWidgetSet.h"
 #include "platform/os/Services.h"

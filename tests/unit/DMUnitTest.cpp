@@ -351,4 +351,65 @@ TEST_F(DMTest, SettingsAreSavedAndReloaded) {
   EXPECT_EQ(Stored(SettingsName), Bytes(dm.FAllProfileSettingInfo));
 }
 
+// ---- the five profiles ----
+
+// Profiles 2..5 are values of their own: the stored ones are loaded, a missing one is the
+// defaults in memory and stays unstored until used, an unreadable one is the defaults and is
+// reported, with its value left alone.
+TEST_F(DMTest, TheOtherProfilesLoadAsStoredOrAsDefaultsWithoutTouchingTheRegistry) {
+  const auto third = Pattern(sizeof(TMouseProfileInfoEx), 7);
+  Reg.SetBinary(HKCU, Key, "KovraMultiTouchMouseProfile3.PFX", third);
+  const std::vector<uint8_t> text = {'x', 0, 0, 0};
+  Reg.SetValue(HKCU, Key, "KovraMultiTouchMouseProfile5.PFX", os::TRegValueType::String, text);
+  TDM& dm = Create();
+  const auto defaults = Bytes(*ExpectedDefaultProfile());
+  const std::vector<uint8_t> expected[] = {defaults, defaults, third, defaults, defaults};
+  for (int k = 0; k < ProfileSlotCount; ++k) {
+    SCOPED_TRACE(k);
+    dm.SelectSlot(k);
+    EXPECT_EQ(dm.SelectedSlot(), k);
+    EXPECT_EQ(Bytes(dm.FProfile), expected[k]);
+    EXPECT_FALSE(dm.SlotChanged(k));
+  }
+  EXPECT_TRUE(Stored("KovraMultiTouchMouseProfile2.PFX").empty()) << "not created before it is used";
+  EXPECT_FALSE(dm.SlotStored(1));
+  EXPECT_TRUE(dm.SlotStored(2));
+  EXPECT_EQ(Reg.GetValue(HKCU, Key, "KovraMultiTouchMouseProfile5.PFX")->Data, text);
+  ASSERT_EQ(Reports.size(), 1u);
+  EXPECT_NE(Reports[0].find("KovraMultiTouchMouseProfile5.PFX"), std::string::npos);
+
+  // Stored once it is saved; what is stored is no longer a change.
+  dm.SelectSlot(1);
+  dm.FProfile.ConfigInfo.PointerSpeed = 17;
+  dm.SlotStore(1).Write(&dm.FProfile, sizeof dm.FProfile);
+  EXPECT_TRUE(dm.SlotChanged(1));
+  ASSERT_TRUE(dm.SaveSlot(1));
+  EXPECT_FALSE(dm.SlotChanged(1));
+  EXPECT_EQ(Stored("KovraMultiTouchMouseProfile2.PFX"), Bytes(dm.FProfile));
+  EXPECT_EQ(Stored(ProfileName), defaults) << "profile 1 is its own value";
+}
+
+// The speeds and the pointer style are the system's: one set, carried into every profile.
+TEST_F(DMTest, SystemSettingsAreSharedByEveryProfile) {
+  TDM& dm = Create();
+  dm.FProfile.ConfigInfo.PointerSpeed = 15;
+  dm.FProfile.ConfigInfo.VWheelSpeed = 7;
+  dm.FProfile.ConfigInfo.DoubleClickSpeed = 300;
+  dm.FProfile.ConfigInfo.PointerAcceleration = 2;
+  dm.FProfile.ReservedData.IntegerData[0] = 5;
+  dm.FProfile.ConfigInfo.ButtonFuncInfo[3].nFunctionIndex = 802;
+  dm.SlotStore(0).Write(&dm.FProfile, sizeof dm.FProfile);
+  dm.ShareSystemSettings(0);
+  for (int k = 1; k < ProfileSlotCount; ++k) {
+    SCOPED_TRACE(k);
+    dm.SelectSlot(k);
+    EXPECT_EQ(dm.FProfile.ConfigInfo.PointerSpeed, 15);
+    EXPECT_EQ(dm.FProfile.ConfigInfo.VWheelSpeed, 7);
+    EXPECT_EQ(dm.FProfile.ConfigInfo.DoubleClickSpeed, 300);
+    EXPECT_EQ(dm.FProfile.ConfigInfo.PointerAcceleration, 2);
+    EXPECT_EQ(dm.FProfile.ReservedData.IntegerData[0], 5);
+    EXPECT_EQ(dm.FProfile.ConfigInfo.ButtonFuncInfo[3].nFunctionIndex, 4) << "the buttons stay each profile's own";
+  }
+}
+
 }  // namespace

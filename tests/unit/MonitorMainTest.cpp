@@ -14,6 +14,7 @@
 #include "fakes/FakeHookLibrary.h"
 #include "fakes/FakeInput.h"
 #include "fakes/FakeMonitorData.h"
+#include "fakes/FakePrograms.h"
 #include "fakes/RecordingCanvas.h"
 #include "fakes/FakeApplicationPump.h"
 #include "fakes/FakeSceneHost.h"
@@ -23,6 +24,7 @@
 #include "platform/vcl/Forms.h"
 #include "fakes/HeadlessPlatform.h"
 #include "platform/vg/vgLang.h"
+#include "shared/kxProfileSlots.h"
 
 namespace {
 
@@ -66,6 +68,7 @@ class MonitorMainTest : public ::testing::Test {
     vcl::Application.Initialize();
     TMonitorEnv env = fakes::MonitorTestEnv(FData, FInput, FShell, FPump, FLibrary, FDialogs, FFolder);
     env.Devices = FDevices;
+    env.Programs = FPrograms;
     env.DebugOutput = [this](const std::string& AText) { FDebug.push_back(AText); };
     env.CreateLanguage = [this](vcl::TForm&) {
       TMonitorLanguage language;
@@ -125,6 +128,20 @@ class MonitorMainTest : public ::testing::Test {
   fakes::FakeDeviceEventHost FDeviceHost;
   const TDeviceServices FDeviceServices{FDeviceIo, FDeviceSetup, FDeviceNotifications, FDeviceHost};
   const TDeviceServices* FDevices = nullptr;
+  // The programs in front, for the tests that give the form them.
+  fakes::TFakePrograms FProgramsFake;
+  os::IPrograms* FPrograms = nullptr;
+
+  // Profile slot ASlot is for AProgram; its back button types 'A'. The others keep the defaults.
+  void GameProfile(int ASlot, const std::string& AProgram) {
+    TGAMESETINFO& slot = FData.Settings_->Allgameset[ASlot];
+    ASSERT_TRUE(SetSlotPrograms(slot, {AProgram}));
+    slot.nGameSetState = ProfileSlotEnabled;
+    TBUTTONFUNCINFO& back = FData.StoredSlot(ASlot).ConfigInfo.ButtonFuncInfo[XCLICK4 - 1];
+    back.nFunctionType = FunctionType::SingleKey;
+    back.SingleKey.nKeyValue1 = 'A';
+    FPrograms = &FProgramsFake;
+  }
 };
 
 TEST_F(MonitorMainTest, FiltersFollowTheProfile) {
@@ -714,3 +731,70 @@ TEST_F(MonitorMainTest, DeviceArrivalShowsTheBalloonOnlyForTheMouse) {
 }
 
 }  // namespace
+
+// The profile of the program in front is in force; a switch lets go of what the old profile
+// held, and the tray's tip names the profile.
+TEST_F(MonitorMainTest, TheProfileFollowsTheProgramInFront) {
+  GameProfile(2, "game.exe");
+  FProgramsFake.BringToFront(1, "C:\\Windows\\notepad.exe");
+  auto& form = Start();
+  vcl::Application.ProcessMessages();
+  EXPECT_TRUE(FProgramsFake.Watching);
+  EXPECT_EQ(FData.Selected, 0);
+  EXPECT_FALSE(Mouse(mousemsg::XButtonDown, 1)) << "profile 1: the back button is native";
+  EXPECT_FALSE(Mouse(mousemsg::XButtonUp, 1));
+
+  FProgramsFake.BringToFront(2, "D:\\Games\\GAME.EXE");
+  vcl::Application.ProcessMessages();
+  EXPECT_EQ(FData.Selected, 2);
+  EXPECT_NE(form.TrayIcon1->Hint().find("game"), std::string::npos) << form.TrayIcon1->Hint();
+  EXPECT_TRUE(Mouse(mousemsg::XButtonDown, 1));
+  vcl::Application.ProcessMessages();
+  EXPECT_EQ(FInput.KeysDown.count('A'), 1u);
+
+  // Back to the editor while the button is held: 'A' goes up before the button means the back
+  // button again, and the release of that press is no longer the monitor's to swallow.
+  FProgramsFake.BringToFront(1);
+  vcl::Application.ProcessMessages();
+  EXPECT_EQ(FData.Selected, 0);
+  EXPECT_FALSE(FInput.AnythingDown());
+  EXPECT_FALSE(Mouse(mousemsg::XButtonUp, 1));
+  EXPECT_NE(form.TrayIcon1->Hint().find("Profile 1"), std::string::npos) << form.TrayIcon1->Hint();
+
+  form.Exit1->Click();
+  EXPECT_FALSE(FProgramsFake.Watching);
+}
+
+// A switch asked for while a macro runs stops the macro before its next step and is made once
+// it has returned, never in the middle of it; a later change of mind wins.
+TEST_F(MonitorMainTest, ASwitchWaitsForTheEventBeingCarriedOut) {
+  GameProfile(1, "game.exe");
+  TBUTTONFUNCINFO& back = FData.Stored->ConfigInfo.ButtonFuncInfo[XCLICK4 - 1];
+  back.nFunctionType = FunctionType::Macro;
+  const TMACROKEYITEM steps[] = {{MacroStep::VirtualKey, 1, 'B', 0},
+                                 {MacroStep::Delay, 0, 208, 7},  // 2000 ms
+                                 {MacroStep::VirtualKey, 1, 'C', 0},
+                                 {MacroStep::VirtualKey, 0, 'C', 0},
+                                 {MacroStep::VirtualKey, 0, 'B', 0}};
+  std::copy(std::begin(steps), std::end(steps), back.MacroKey.MacroKeys);
+  back.MacroKey.nMacroKeyCount = 5;
+  *FData.Live = *FData.Stored;
+  Start();
+  vcl::Application.ProcessMessages();
+  int selectedDuringTheMacro = -1;
+  FWidgets.OnWait = [&](uint32_t AMs) {
+    if (AMs != 2000) return;
+    FProgramsFake.BringToFront(7, "C:\\game.exe");
+    FProgramsFake.BringToFront(8, "C:\\other.exe");
+    FProgramsFake.BringToFront(7);
+    vcl::Application.ProcessMessages();
+    selectedDuringTheMacro = FData.Selected;
+  };
+  Mouse(mousemsg::XButtonDown, 1);
+  Mouse(mousemsg::XButtonUp, 1);
+  vcl::Application.ProcessMessages();
+  EXPECT_EQ(selectedDuringTheMacro, 0);
+  EXPECT_EQ(FData.Selected, 1);
+  EXPECT_FALSE(FInput.AnythingDown());
+  for (const auto& line : FInputLog) EXPECT_NE(line, "key 67 down") << "the macro went on after the switch";
+}

@@ -1,6 +1,6 @@
 // Nothing stays held: the real monitor form and engine on the headless application, random
-// functions on every button, and random physical input, pumps, macro delays, reloads and exit
-// in any order. Every synthesised event goes back through the hooks as the system sends it, so
+// functions on every button of five profiles, and random physical input, pumps, macro delays,
+// reloads, switches of the program in front and exit in any order. Every synthesised event goes back through the hooks as the system sends it, so
 // the monitor's own output meets its own filters. What counts is the final state of every key
 // and button as the system saw it.
 //
@@ -20,11 +20,13 @@
 #include "fakes/FakeDialogs.h"
 #include "fakes/FakeHookLibrary.h"
 #include "fakes/FakeMonitorData.h"
+#include "fakes/FakePrograms.h"
 #include "fakes/FakeShell.h"
 #include "monitor/KovraExMonitorMain.h"
 #include "platform/vcl/Forms.h"
 #include "fakes/HeadlessPlatform.h"
 #include "platform/vg/vgLang.h"
+#include "shared/kxProfileSlots.h"
 
 namespace {
 
@@ -184,8 +186,10 @@ class MonitorStuckInputTest : public ::testing::Test {
 
   void StartMonitor() {
     vcl::Application.Initialize();
-    FForm = vcl::Application.CreateForm<TKovraMonitorMainForm>(
-        fakes::MonitorTestEnv(FData, FInput, FShell, FPump, FLibrary, FDialogs, FFolder));
+    TMonitorEnv env = fakes::MonitorTestEnv(FData, FInput, FShell, FPump, FLibrary, FDialogs, FFolder);
+    env.Programs = &FPrograms;
+    if (FInput.Trace) env.DebugOutput = [](const std::string& AText) { std::printf("DEBUG %s\n", AText.c_str()); };
+    FForm = vcl::Application.CreateForm<TKovraMonitorMainForm>(std::move(env));
     FUser = vcl::MakeForm<TUserInputWindow>([this] { UserInput(); });
   }
 
@@ -287,6 +291,26 @@ class MonitorStuckInputTest : public ::testing::Test {
     for (int b = 1; b <= 9; ++b)
       if (Pick(3) != 0) RandomFunction(AProfile.ConfigInfo.ButtonFuncInfo[b - 1]);
   }
+  // Every profile random; profiles 2 and 3 follow a.exe and b.exe (b.exe in profile 3 as well,
+  // where the first wins), profile 4 names c.exe but is off.
+  void RandomProfiles() {
+    for (int k = 0; k < ProfileSlotCount; ++k) RandomProfile(FData.StoredSlot(k));
+    const char* const programs[] = {"", "a.exe", "b.exe;a.exe", "c.exe", ""};
+    for (int k = 1; k < ProfileSlotCount; ++k) {
+      TGAMESETINFO& slot = FData.Settings_->Allgameset[k];
+      slot = TGAMESETINFO{};
+      std::string list = programs[k];
+      for (size_t i = 0; i < list.size(); ++i) slot.GameSetText[i] = static_cast<char16_t>(list[i]);
+      slot.nGameSetState = k == 3 ? 0 : ProfileSlotEnabled;
+    }
+  }
+  // The user brings another program to the front: one a profile follows, or one none does.
+  void SwitchProgram() {
+    static const char* const programs[] = {"C:\\a.exe", "C:\\B.EXE", "C:\\c.exe", "C:\\editor.exe"};
+    const uint32_t which = Pick(3);
+    if (FInput.Trace) std::printf("FRONT %s\n", programs[which]);
+    FPrograms.BringToFront(which + 1, programs[which]);
+  }
 
   // One physical event: a button pressed or released, a notch, F13 or F15.
   void UserInput() {
@@ -336,6 +360,7 @@ class MonitorStuckInputTest : public ::testing::Test {
   fakes::FakeShell FShell;
   fakes::FakeApplicationPump FPump;
   fakes::TFakeDialogs FDialogs;
+  fakes::TFakePrograms FPrograms;
   std::string FFolder;
   TKovraMonitorMainForm* FForm = nullptr;
   vcl::TFormPtr<TUserInputWindow> FUser;
@@ -353,8 +378,10 @@ TEST_F(MonitorStuckInputTest, NothingStaysHeld) {
   int sessions = 0;
   while (FPhysicalEvents < MinimumEvents) {
     ++sessions;
-    RandomProfile(*FData.Live);
-    *FData.Stored = *FData.Live;
+    RandomProfiles();
+    FData.Selected = 0;
+    *FData.Live = *FData.Stored;
+    FPrograms.Reset();
     if (FInput.Trace) {
       std::printf("=== session %d:", sessions + 0);
       for (int b = 0; b < 9; ++b)
@@ -372,19 +399,26 @@ TEST_F(MonitorStuckInputTest, NothingStaysHeld) {
     FWidgets.OnWait = [this, &waitBudget](uint32_t) {
       if (waitBudget > 0 && Pick(2) == 0) {
         --waitBudget;
-        UserInput();
+        if (Pick(4) == 0)
+          SwitchProgram();
+        else
+          UserInput();
       }
     };
     const int rounds = 200 + static_cast<int>(Pick(800));
     bool exited = false;
     for (int round = 0; round < rounds && !exited; ++round) {
       waitBudget = static_cast<int>(Pick(3));
-      switch (Pick(19)) {
+      switch (Pick(21)) {
+        case 20:
+        case 21:
+          SwitchProgram();
+          break;
         case 0:
           vcl::Application.ProcessMessages();
           break;
         case 1:
-          RandomProfile(*FData.Stored);
+          RandomProfile(FData.StoredSlot(static_cast<int>(Pick(ProfileSlotCount - 1))));
           if (FInput.Trace) {
             std::printf("post reload:");
             for (int b = 0; b < 9; ++b)

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "fakes/FakeCursors.h"
+#include "fakes/FakeFileDialogs.h"
+#include "fakes/FakePrograms.h"
 #include "fakes/FakeLocales.h"
 #include "fakes/FakeRegistry.h"
 #include "fakes/FakeSceneHost.h"
@@ -15,6 +19,8 @@
 #include "fakes/HeadlessConfigurator.h"
 #include "fakes/HeadlessPlatform.h"
 #include "platform/vg/vgLang.h"
+#include "shared/kxProfileFile.h"
+#include "shared/kxProfileSlots.h"
 #include "RecordingSystemMouse.h"
 #include "TempFolder.h"
 
@@ -78,6 +84,8 @@ class MouseSettingMainTest : public ::testing::Test, protected fakes::TConfigura
     };
     env.SystemMouse = &FSystemMouse;
     env.StartSpeedRun = TkxThread::ThreadCallFunction;
+    env.Programs = FProgramsEnv;
+    env.FileDialogs = FFileDialogsEnv;
     FForm = vcl::Application.CreateForm<TKovraMouseSetting>(std::move(env));
     return *FForm;
   }
@@ -101,6 +109,9 @@ class MouseSettingMainTest : public ::testing::Test, protected fakes::TConfigura
   std::function<int(TSINGLEKEYINFO&)> FSingleKeyDialog;
   std::function<int(TCOMBOKEYINFO&)> FComboKeyDialog;
   fakes::TRecordingSystemMouse FSystemMouse;
+  // The programs with windows and the file dialogs, for the tests that give the window them.
+  os::IPrograms* FProgramsEnv = nullptr;
+  os::IFileDialogs* FFileDialogsEnv = nullptr;
 };
 
 TEST_F(MouseSettingMainTest, WindowIsABorderlessCentredFormOfItsClass) {
@@ -981,6 +992,159 @@ TEST_F(ButtonPageTest, TheMonitorClosingTheProgramDuringAKeyDialogEndsTheChoice)
   EXPECT_TRUE(vcl::Application.Terminated());
   EXPECT_TRUE(popups.empty());
   EXPECT_EQ(form.BSBTN1->Text(), "Click");
+  EXPECT_FALSE(form.ProfileModified);
+}
+
+// ---- The profiles ------------------------------------------------------------------------------
+
+class ProfilesPageTest : public ButtonPageTest {
+ protected:
+  void SetUp() override {
+    ButtonPageTest::SetUp();
+    FProgramsEnv = &FPrograms;
+    FFileDialogsEnv = &FFileDialogs;
+  }
+  // Stores settings in which slot ASlot names AProgram, as an earlier Apply would have.
+  void StoreProgram(int ASlot, const std::string& AProgram) {
+    TDM dm(nullptr, fakes::FakeDMServices(Registry, Cursors, FFolder));
+    ASSERT_TRUE(SetSlotPrograms(dm.FAllProfileSettingInfo.Allgameset[ASlot], {AProgram}));
+    dm.FAllProfileSettingInfo.Allgameset[ASlot].nGameSetState = ProfileSlotEnabled;
+    ASSERT_TRUE(dm.SaveBackToAllProfileSettingInfo());
+  }
+  std::vector<uint8_t> StoredSlot(int ASlot) {
+    auto value = Registry.GetValue(ProfileRootKey, ProfileKeyPath, ProfileSlotValueName(ASlot));
+    return value ? value->Data : std::vector<uint8_t>{};
+  }
+  TALLPROFILESETTINGINFO StoredSettings() {
+    TDM reread(nullptr, fakes::FakeDMServices(Registry, Cursors, FFolder));
+    return reread.FAllProfileSettingInfo;
+  }
+  void Click(vg::TvgVisualObject* AControl) {
+    FForm->vgScene1->Layout();
+    FForm->Expander3->SetIsExpanded(true);
+    FForm->VertScrollBox1->ScrollInView(AControl);
+    FForm->vgScene1->Layout();
+    fakes::ClickAt(*FForm->vgScene1, AControl);
+  }
+
+  fakes::TFakePrograms FPrograms;
+  fakes::TFakeFileDialogs FFileDialogs;
+};
+
+// The selector names every profile; the page shows and edits the one selected, and Apply stores
+// the profiles that changed and tells the monitor once.
+TEST_F(ProfilesPageTest, ThePageEditsTheSelectedProfile) {
+  StoreProgram(1, "Game.exe");
+  StartMonitor();
+  TKovraMouseSetting& form = Start();
+  form.vgScene1->Layout();
+  EXPECT_EQ(form.PopupBoxProfile->Items(),
+            (std::vector<std::string>{"Profile 1", "Game", "Profile 3", "Profile 4", "Profile 5"}));
+  EXPECT_EQ(form.PopupBoxProfile->ItemIndex(), 0);
+  EXPECT_FALSE(form.ListBoxPrograms->Visible()) << "profile 1 is every other program's";
+  const std::vector<uint8_t> first = StoredSlot(0);
+
+  form.PopupBoxProfile->SetItemIndex(1);
+  EXPECT_EQ(form.SelectedProfile(), 1);
+  EXPECT_TRUE(form.ListBoxPrograms->Visible());
+  EXPECT_EQ(form.ListBoxPrograms->Items(), (std::vector<std::string>{"Game.exe"}));
+  Choose(3, 802);
+  EXPECT_EQ(form.BSBTN4->Text(), "Copy");
+  form.PopupBoxProfile->SetItemIndex(0);
+  EXPECT_EQ(form.BSBTN4->Text(), "Backward") << "profile 1 keeps its own functions";
+  form.PopupBoxProfile->SetItemIndex(1);
+  EXPECT_EQ(form.BSBTN4->Text(), "Copy") << "the edit stays with its profile until Apply";
+
+  const int posted = QueuedProfileChanged();
+  fakes::ClickAt(*form.vgScene1, form.BSBTNOK);
+  EXPECT_EQ(QueuedProfileChanged(), posted + 1);
+  EXPECT_EQ(StoredSlot(0), first);
+  TDM reread(nullptr, fakes::FakeDMServices(Registry, Cursors, FFolder));
+  reread.SelectSlot(1);
+  EXPECT_EQ(reread.FProfile.ConfigInfo.ButtonFuncInfo[3].nFunctionIndex, 802);
+  for (int k : {2, 3, 4}) EXPECT_TRUE(StoredSlot(k).empty()) << "an unused profile is not stored, slot " << k;
+}
+
+TEST_F(ProfilesPageTest, AProfilesProgramsAreAddedFromTheRunningOnesOrBrowsedToAndRemoved) {
+  os::TWindowProgram game{"C:\\Games\\Game.exe", "The Game", 1, 1, {0xFF00FF00u}};
+  os::TWindowProgram tool{"C:\\Tools\\tool.exe", "Tool", 0, 0, {}};
+  FPrograms.Programs = {tool, game};
+  StartMonitor();
+  TKovraMouseSetting& form = Start();
+  form.PopupBoxProfile->SetItemIndex(2);
+
+  Click(form.BSBTNAddRunning);
+  ASSERT_EQ(form.kxMenuPrograms->Items().Count(), 2);
+  EXPECT_EQ(form.kxMenuPrograms->Items().Items(0)->Caption, "Game.exe") << "sorted by name";
+  EXPECT_GE(form.kxMenuPrograms->Items().Items(0)->ImageIndex, 0) << "with its icon";
+  form.kxMenuPrograms->DoItemClick(*form.kxMenuPrograms->FindItemByID(1));
+  FFileDialogs.Answers = {std::string("C:\\Other\\Other.EXE"), std::string("D:\\game.EXE")};
+  Click(form.BSBTNBrowse);
+  Click(form.BSBTNBrowse);
+  ASSERT_EQ(FFileDialogs.Shown.size(), 2u);
+  EXPECT_EQ(FFileDialogs.Shown[0].Options.Patterns, (std::vector<std::string>{"*.exe"}));
+  EXPECT_EQ(form.ListBoxPrograms->Items(), (std::vector<std::string>{"Game.exe", "Other.EXE"}))
+      << "a program already in the list is not added twice";
+  EXPECT_EQ(form.PopupBoxProfile->Items()[2], "Game");
+  EXPECT_TRUE(form.ProfileModified);
+
+  form.ListBoxPrograms->SetItemIndex(0);
+  Click(form.BSBTNRemoveProgram);
+  EXPECT_EQ(form.ListBoxPrograms->Items(), (std::vector<std::string>{"Other.EXE"}));
+  EXPECT_EQ(form.PopupBoxProfile->Items()[2], "Other");
+
+  const TALLPROFILESETTINGINFO before = StoredSettings();
+  EXPECT_EQ(before.Allgameset[2].nGameSetState, 0);
+  fakes::ClickAt(*form.vgScene1, form.BSBTNOK);
+  const TALLPROFILESETTINGINFO after = StoredSettings();
+  EXPECT_EQ(SlotPrograms(after.Allgameset[2]), (std::vector<std::string>{"Other.EXE"}));
+  EXPECT_EQ(after.Allgameset[2].nGameSetState, ProfileSlotEnabled);
+  EXPECT_EQ(StoredSlot(2).size(), sizeof(TMouseProfileInfoEx)) << "a profile in use is stored";
+  EXPECT_EQ(SlotForProgram(after, "C:\\Somewhere\\other.exe"), 2);
+}
+
+// A profile goes out to a file and comes back byte for byte; a file that is no profile is refused
+// and changes nothing.
+TEST_F(ProfilesPageTest, ExportThenImportGivesTheSameProfileAndABrokenFileIsRefused) {
+  StoreProgram(1, "Game.exe");
+  StartMonitor();
+  TKovraMouseSetting& form = Start();
+  form.PopupBoxProfile->SetItemIndex(1);
+  Choose(3, 802);
+  const std::string file = FFolder + "game.kxprofile";
+  FFileDialogs.Answers = {file};
+  Click(form.BSBTNExport);
+  ASSERT_EQ(FFileDialogs.Shown.size(), 1u);
+  EXPECT_TRUE(FFileDialogs.Shown[0].Save);
+  EXPECT_EQ(FFileDialogs.Shown[0].Options.FileName, "Game.kxprofile");
+  ASSERT_EQ(std::filesystem::file_size(file), sizeof(TMouseProfileInfoEx));
+
+  auto& popups = AnswerPopups(vg::vgMbYes);
+  fakes::ClickAt(*form.vgScene1, form.BSBTNRestoreAll);
+  EXPECT_EQ(form.BSBTN4->Text(), "Backward");
+  FFileDialogs.Answers = {file};
+  Click(form.BSBTNImport);
+  EXPECT_EQ(form.BSBTN4->Text(), "Copy");
+  fakes::ClickAt(*form.vgScene1, form.BSBTNOK);
+  std::ifstream in(file, std::ios::binary);
+  const std::vector<uint8_t> exported((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(StoredSlot(1), exported);
+  EXPECT_EQ(StoredSlot(0)[856 + 3 * sizeof(TBUTTONFUNCINFO) + 3742], 4) << "profile 1 keeps the back button";
+
+  // Half a file.
+  {
+    std::ofstream out(FFolder + "broken.kxprofile", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(exported.data()), static_cast<std::streamsize>(exported.size() / 2));
+  }
+  AnswerPopups(vg::vgMbOK);
+  popups.clear();
+  const std::vector<uint8_t> shown = ProfileImage();
+  FFileDialogs.Answers = {FFolder + "broken.kxprofile"};
+  Click(form.BSBTNImport);
+  ASSERT_EQ(popups.size(), 1u);
+  EXPECT_EQ(popups[0].Caption, ImportProfileTitle);
+  EXPECT_EQ(popups[0].Text.rfind(ProfileFileForeignText, 0), 0u) << popups[0].Text;
+  EXPECT_EQ(ProfileImage(), shown);
   EXPECT_FALSE(form.ProfileModified);
 }
 

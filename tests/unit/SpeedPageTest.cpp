@@ -557,10 +557,15 @@ TEST_F(SpeedPageTest, TheWheelOverTheStripOrTheTestPictureScrollsThePage) {
     float StartAt;
     int Delta;
   };
-  // The test picture sits at the top of the page, the strip at the bottom.
-  for (const TCase& c : {TCase{form.IMGTEST, 0, -120}, TCase{form.FCursorImageCtrls[0], 1000, 120}}) {
+  // The test picture sits at the top of the page, the strip further down (scrolled into view).
+  for (const TCase& c : {TCase{form.IMGTEST, 0, -120}, TCase{form.FCursorImageCtrls[0], -1, 120}}) {
     SCOPED_TRACE(c.Over->Name);
-    form.VertScrollBox1->SetOffset({0, c.StartAt});
+    if (c.StartAt < 0) {
+      Scene().Layout();
+      form.VertScrollBox1->ScrollInView(c.Over);
+    } else {
+      form.VertScrollBox1->SetOffset({0, c.StartAt});
+    }
     Scene().Layout();
     const float before = form.VertScrollBox1->Offset().Y;
     const vg::TvgPoint p = c.Over->AbsoluteRect().Center();

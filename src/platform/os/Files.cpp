@@ -48,6 +48,14 @@ bool CreateDir(const std::string& APath) {
   return DirectoryExists(APath);
 }
 
+std::optional<uint64_t> FileSize(const std::string& APath) {
+  if (!FileExists(APath)) return std::nullopt;
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(ToPath(APath), ec);
+  if (ec) return std::nullopt;
+  return static_cast<uint64_t>(size);
+}
+
 std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& APath) {
   std::ifstream in(ToPath(APath), std::ios::binary);
   if (!in) return std::nullopt;

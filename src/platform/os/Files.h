@@ -11,6 +11,8 @@ bool FileExists(const std::string& APath);
 bool DirectoryExists(const std::string& APath);
 // Creates one folder level (its parent must exist). True when it exists afterwards.
 bool CreateDir(const std::string& APath);
+// Size in bytes of a regular file, asked without reading it; nullopt when there is no such file.
+std::optional<uint64_t> FileSize(const std::string& APath);
 // Whole content of a file; nullopt when it cannot be read.
 std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& APath);
 // Creates or truncates the file. Returns false when it cannot be written.

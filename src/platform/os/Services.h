@@ -9,10 +9,12 @@
 #include "platform/os/Cursors.h"
 #include "platform/os/Device.h"
 #include "platform/os/Dialogs.h"
+#include "platform/os/FileDialogs.h"
 #include "platform/os/Input.h"
 #include "platform/os/Library.h"
 #include "platform/os/Locale.h"
 #include "platform/os/Mutex.h"
+#include "platform/os/Programs.h"
 #include "platform/os/Pump.h"
 #include "platform/os/Registry.h"
 #include "platform/os/Screen.h"
@@ -37,6 +39,10 @@ struct TPlatformServices {
   ICursors* Cursors = nullptr;
   IScreen* Screen = nullptr;
   IDialogs* Dialogs = nullptr;
+  // Open and save dialogs; none: nothing is imported or exported.
+  IFileDialogs* FileDialogs = nullptr;
+  // The programs behind windows; none: no profile follows the program in front.
+  IPrograms* Programs = nullptr;
   // Text for copy, cut and paste; none: the text boxes copy and paste nothing.
   IClipboard* Clipboard = nullptr;
   IMutexes* Mutexes = nullptr;

@@ -15,6 +15,8 @@ TPlatformServices Win32OsServices() {
   s.Cursors = &Win32Cursors();
   s.Screen = &Win32Screen();
   s.Dialogs = &Win32Dialogs();
+  s.FileDialogs = &Win32FileDialogs();
+  s.Programs = &Win32Programs();
   s.Clipboard = &Win32Clipboard();
   s.Mutexes = &Win32Mutexes();
   s.Libraries = &Win32LibraryLoader();

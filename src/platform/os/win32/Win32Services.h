@@ -5,9 +5,11 @@
 #include "platform/os/Clipboard.h"
 #include "platform/os/Cursors.h"
 #include "platform/os/Dialogs.h"
+#include "platform/os/FileDialogs.h"
 #include "platform/os/Input.h"
 #include "platform/os/Locale.h"
 #include "platform/os/Mutex.h"
+#include "platform/os/Programs.h"
 #include "platform/os/Pump.h"
 #include "platform/os/Registry.h"
 #include "platform/os/Screen.h"
@@ -25,6 +27,10 @@ ILocales& Win32Locales();
 ICursors& Win32Cursors();
 IScreen& Win32Screen();
 IDialogs& Win32Dialogs();
+IFileDialogs& Win32FileDialogs();
+// One per process (the foreground event hook's callback carries no context of its own); never
+// destroyed.
+IPrograms& Win32Programs();
 IClipboard& Win32Clipboard();
 IMutexes& Win32Mutexes();
 
