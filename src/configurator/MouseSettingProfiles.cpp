@@ -6,6 +6,7 @@
 #include "configurator/MouseSettingMain.h"
 #include "configurator/MouseSettingMenuSkin.h"
 #include "configurator/MouseSettingSkin.h"
+#include "platform/os/Text.h"
 #include "shared/kxProfileFile.h"
 #include "shared/kxProfileSlots.h"
 
@@ -26,6 +27,18 @@ vg::TvgBitmap IconPicture(const os::TWindowProgram& AProgram) {
     for (int x = 0; x < AProgram.IconWidth; ++x)
       picture.SetPixel(x, y, AProgram.IconPixels[static_cast<size_t>(y * AProgram.IconWidth + x)]);
   return picture;
+}
+
+// A profile's name as the selector shows it: a long program name is cut, with an ellipsis, to
+// what the box holds.
+constexpr size_t SelectorNameChars = 20;
+std::string SelectorName(const std::string& AName) {
+  const std::u16string name = os::Utf8ToUtf16(AName);
+  if (name.size() <= SelectorNameChars) return AName;
+  size_t cut = SelectorNameChars - 1;
+  // Never between the halves of a character outside the basic plane.
+  if (name[cut - 1] >= 0xD800 && name[cut - 1] <= 0xDBFF) --cut;
+  return os::Utf16ToUtf8(name.substr(0, cut)) + "…";
 }
 
 // A file name for the export dialog to offer: the profile's name without what a file name
@@ -105,7 +118,7 @@ void TKovraMouseSetting::ShowProfiles() {
   const int slot = SelectedProfile();
   std::vector<std::string> captions;
   for (int k = 0; k < ProfileSlotCount; ++k)
-    captions.push_back(FProfilePrograms.Caption(k, [](const std::string& AText) { return Tr(AText); }));
+    captions.push_back(SelectorName(FProfilePrograms.Caption(k, [](const std::string& AText) { return Tr(AText); })));
   // Filling the box is not a choice of the user's.
   auto change = std::move(PopupBoxProfile->OnChange);
   PopupBoxProfile->OnChange = nullptr;

@@ -158,6 +158,25 @@ void BuildStyles(TvgResources& R) {
     R.AddStyle(std::move(s));
   }
   {
+    // The profiles' program list: a dark field like the scroll bars' groove, the selected row
+    // green like the chosen button.
+    auto s = StyleRoot("listboxstyle");
+    auto* bg = Element<TvgRectangle>(s.get(), "background");
+    bg->Fill = TvgBrush::Solid(0xFF15171B);
+    bg->Stroke = TvgBrush::Solid(0xFF4D545E);
+    bg->XRadius = bg->YRadius = 3;
+    R.AddStyle(std::move(s));
+  }
+  {
+    auto s = StyleRoot("listboxitemstyle");
+    auto* selection = Element<TvgRectangle>(s.get(), "selection");
+    selection->Fill = TvgBrush::Solid(Accent);
+    selection->Stroke = TvgBrush::None();
+    selection->SetVisible(false);
+    TextElement(s.get(), TextColor, vgTextAlignNear)->SetPadding({4, 0, 2, 0});
+    R.AddStyle(std::move(s));
+  }
+  {
     auto s = StyleRoot("scrollboxstyle");
     auto* bg = Element<TvgRectangle>(s.get(), "background");
     bg->Fill = TvgBrush::None();

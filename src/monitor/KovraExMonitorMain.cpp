@@ -144,8 +144,9 @@ void TKovraMonitorMainForm::FollowProgram(const std::string& AProgramPath) {
 
 void TKovraMonitorMainForm::SwitchToSlot(int ASlot) {
   if (ASlot == FEnv.Data->SelectedSlot()) return;
-  // What a function of the old profile holds is let go before its button means something else.
-  FEngine->ReleaseHeld();
+  // What a function of the old profile holds is let go before its button means something else,
+  // and a button held across the switch does nothing more until it is pressed again.
+  FEngine->EndPresses();
   FEnv.Data->SelectSlot(ASlot);
   SetUpHooks();
   Debug("profiles: profile " + std::to_string(ASlot + 1) + " in force");

@@ -99,14 +99,8 @@ TMonitorEngine::THookSetUp TMonitorEngine::SetUpHooks(TkxHook& AHook) {
     if (detail.ModifiedFunction == BUTTON_NONE) {
       FTakenOver |= ButtonBit(detail.MouseButton);
     } else {
-      if (takenOverBefore & ButtonBit(detail.MouseButton)) {
-        // Its events on their way belong to a press the system is no longer kept from.
-        const auto button = static_cast<size_t>(detail.MouseButton);
-        FStaleUpTo[button] = FPosted[button];
-        FPending.erase(std::remove_if(FPending.begin(), FPending.end(),
-                                      [button](const TKeyMappingMessage& m) { return m.Button == button; }),
-                       FPending.end());
-      }
+      // Its events on their way belong to a press the system is no longer kept from.
+      if (takenOverBefore & ButtonBit(detail.MouseButton)) DropEventsOnTheirWay(detail.MouseButton);
       // A button given back its native click is no longer reported: forget a press of it that
       // was swallowed, so that a later release is judged by what the system saw.
       FSwallowedDown &= ~ButtonBit(detail.MouseButton);
@@ -238,6 +232,29 @@ void TMonitorEngine::RunBetweenEvents() {
 }
 
 void TMonitorEngine::ReleaseHeld() { FExecutor.ReleaseHeld(); }
+
+void TMonitorEngine::EndPresses() {
+  for (TMouseButtons button : CHeldButtons) {
+    const uint32_t bit = ButtonBit(button);
+    if ((FSwallowedDown & bit) == 0) continue;
+    DropEventsOnTheirWay(button);
+    // A press the device let go of unseen has no release to come.
+    if ((FDeviceUp & bit) == 0) FReleasedUnseen |= bit;
+  }
+  FSwallowedDown = 0;
+  FDeviceUp = 0;
+  FDeviceRepressed = 0;
+  FExecutor.ReleaseHeld();
+}
+
+void TMonitorEngine::DropEventsOnTheirWay(TMouseButtons AButton) {
+  const auto button = static_cast<size_t>(AButton);
+  if (button >= CountedButtons) return;
+  FStaleUpTo[button] = FPosted[button];
+  FPending.erase(std::remove_if(FPending.begin(), FPending.end(),
+                                [button](const TKeyMappingMessage& m) { return m.Button == button; }),
+                 FPending.end());
+}
 
 // The device's reports may come just before or just after the hook's call for the same event;
 // only a release and a new press that both came without the hook mean a press the system saw.

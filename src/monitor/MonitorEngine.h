@@ -70,6 +70,11 @@ class TMonitorEngine {
 
   // Lets go of everything the executor holds down (profile reload).
   void ReleaseHeld();
+  // Another profile comes into force: every press the monitor swallowed ends here. What its
+  // function holds is let go, its events still on their way are dropped, and its release, when
+  // it comes, is swallowed without being carried out: it belongs to the old profile's function,
+  // and the new one's would run on the release alone (a Copy nobody asked for).
+  void EndPresses();
   // Runs ASwitch between two events: at once when none is being carried out, otherwise as soon
   // as the one being carried out has ended, before the next waiting one; a running macro stops
   // before its next step, as for a new button event. A later switch replaces one still waiting.
@@ -112,6 +117,8 @@ class TMonitorEngine {
   };
   void Report(TMouseButtons AButton, int32_t AState);
   void RunBetweenEvents();
+  // Every event of AButton posted so far is stale: dropped when it comes, and from the queue.
+  void DropEventsOnTheirWay(TMouseButtons AButton);
 
   const TMouseProfileInfoEx& FProfile;
   TKeyMappingExecutor FExecutor;

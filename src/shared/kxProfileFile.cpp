@@ -50,6 +50,12 @@ bool ProfileFileInCatalogue(uint16_t AIndex) {
 bool ProfileFileKnownFunction(uint8_t AType, uint16_t AIndex) {
   // A button the defaults leave without a function (button 9) is all zero.
   if (AType == 0) return AIndex == 0;
+  // The keys, programs and macros carry their data with them; their index only names them in
+  // the configurator. A profile the monitor runs (made by another tool or an older version)
+  // exports, so it imports too, as long as the index names nothing (0) or a catalogue entry.
+  if (AType != FunctionType::MouseAction && AIndex == 0)
+    return std::any_of(std::begin(ProfileFileFunctionRules), std::end(ProfileFileFunctionRules),
+                       [&](const TProfileFileFunctionRule& r) { return r.Type == AType; });
   if (!ProfileFileInCatalogue(AIndex)) return false;
   return std::any_of(std::begin(ProfileFileFunctionRules), std::end(ProfileFileFunctionRules),
                      [&](const TProfileFileFunctionRule& r) {

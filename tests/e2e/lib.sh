@@ -61,6 +61,19 @@ e2e_pass() {
   exit 0
 }
 
+# Mouse buttons a scenario holds down on the X server (e2e_x_down) and has not released yet.
+E2E_X_HELD=()
+e2e_x_down() {
+  xdotool mousedown "$1"
+  E2E_X_HELD+=("$1")
+}
+e2e_x_up() {
+  xdotool mouseup "$1"
+  local kept=() b
+  for b in "${E2E_X_HELD[@]}"; do [ "$b" = "$1" ] || kept+=("$b"); done
+  E2E_X_HELD=("${kept[@]}")
+}
+
 # Stops what this scenario started, newest first, and keeps a screen shot as an artifact.
 e2e_cleanup() {
   local rc=$?
@@ -68,6 +81,9 @@ e2e_cleanup() {
     timeout 10 import -window root "$E2E_WORK/screen.png" >/dev/null 2>&1 || true
   fi
   local i
+  # A button a failed scenario left down on the X server keeps the pointer grabbed by the window
+  # it went down in, past that window's end: no later scenario's window would get the pointer.
+  for i in "${E2E_X_HELD[@]}"; do xdotool mouseup "$i"; done
   if [ "$E2E_CLOSE_MONITOR" = 1 ]; then
     e2e_tool post-to TKovraMonitorMainForm 16 >/dev/null 2>&1
     # Its mutex goes with the process: the next scenario's monitor must not find it.
@@ -140,15 +156,21 @@ e2e_has_f13_f15() {
 
 # ---- the probe -------------------------------------------------------------------------------
 
+# The probe covers the screen, or only the rectangle X Y W H when one is given (the point
+# e2e_sync moves to, 600,500, must lie in it). E2E_PROBE_EXE names another copy of the probe,
+# for a scenario that needs its program to have a name of its own.
+E2E_PROBE_EXE=""
 e2e_start_probe() {
+  local cx=640 cy=512
+  [ $# -eq 4 ] && cx=$(($1 + $3 / 2)) cy=$(($2 + $4 / 2))
   E2E_PROBE_LOG="$E2E_WORK/probe.log"
   : >"$E2E_PROBE_LOG"
-  "$E2E_WINE" "$E2E_BIN/kxprobe.exe" "$(e2e_winpath "$E2E_PROBE_LOG")" >"$E2E_WORK/probe.out" 2>&1 &
+  "$E2E_WINE" "${E2E_PROBE_EXE:-$E2E_BIN/kxprobe.exe}" "$(e2e_winpath "$E2E_PROBE_LOG")" "$@" >"$E2E_WORK/probe.out" 2>&1 &
   E2E_PROBE_PID=$!
   E2E_PIDS+=("$E2E_PROBE_PID")
   e2e_until 30 grep -q '^[0-9.]* [0-9.]* READY mouse=1 key=1' "$E2E_PROBE_LOG" || e2e_fail "probe did not start"
   # Keys go only to the foreground window, which a click makes; park the pointer in the middle.
-  xdotool mousemove 640 512
+  xdotool mousemove "$cx" "$cy"
   e2e_sync
   xdotool click 1
   e2e_expect 10 'MSG LUP'
@@ -279,7 +301,7 @@ e2e_tool() {
       2) [[ "$a" =~ ^[0-9]+$ ]] && a=$((a * E2E_SLOW)); wait=0 ;;
       1) wait=2 ;;
     esac
-    case "$a" in wait-window | wait-gone | wait-free) wait=1 ;; esac
+    case "$a" in wait-window | wait-gone | wait-free | wait-slot) wait=1 ;; esac
     args+=("$a")
   done
   "$E2E_WINE" "$E2E_BIN/kxprofiletool.exe" "${args[@]}" 2>>"$E2E_WORK/tool.err" | tr -d '\r'

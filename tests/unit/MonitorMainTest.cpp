@@ -761,6 +761,31 @@ TEST_F(MonitorMainTest, TheProfileFollowsTheProgramInFront) {
   EXPECT_FALSE(Mouse(mousemsg::XButtonUp, 1));
   EXPECT_NE(form.TrayIcon1->Hint().find("Profile 1"), std::string::npos) << form.TrayIcon1->Hint();
 
+  // Held across a switch to a profile that takes the button over too: the release is the old
+  // press's, and the new profile's Copy does not run on it.
+  TBUTTONFUNCINFO& copy = FData.StoredSlot(3).ConfigInfo.ButtonFuncInfo[XCLICK4 - 1];
+  copy.nFunctionType = FunctionType::ComboKey;
+  copy.ComboKey.nModifier = Modifier::Ctrl;
+  copy.ComboKey.nKeyValue1 = VK_C;
+  ASSERT_TRUE(SetSlotPrograms(FData.Settings_->Allgameset[3], {"tool.exe"}));
+  FData.Settings_->Allgameset[3].nGameSetState = ProfileSlotEnabled;
+  FProgramsFake.BringToFront(2);
+  vcl::Application.ProcessMessages();
+  EXPECT_TRUE(Mouse(mousemsg::XButtonDown, 1));
+  vcl::Application.ProcessMessages();
+  FInputLog.clear();
+  FProgramsFake.BringToFront(3, "C:\\tool.exe");
+  vcl::Application.ProcessMessages();
+  EXPECT_EQ(FData.Selected, 3);
+  EXPECT_TRUE(Mouse(mousemsg::XButtonUp, 1)) << "the system never saw the press";
+  vcl::Application.ProcessMessages();
+  EXPECT_EQ(FInputLog, (fakes::TEventLog{"key 65 up"}));
+  EXPECT_TRUE(Mouse(mousemsg::XButtonDown, 1));
+  EXPECT_TRUE(Mouse(mousemsg::XButtonUp, 1));
+  vcl::Application.ProcessMessages();
+  EXPECT_EQ(FInputLog, (fakes::TEventLog{"key 65 up", "key 162 down", "key 67 down", "key 67 up", "key 162 up"}))
+      << "a new press is the new profile's";
+
   form.Exit1->Click();
   EXPECT_FALSE(FProgramsFake.Watching);
 }

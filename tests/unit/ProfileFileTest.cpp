@@ -357,10 +357,10 @@ std::vector<TBrokenFile> BrokenFiles() {
        [](B f) { SetFunction(f, 2, FunctionType::SingleKey, 7); }},
       {"no function type with an index", function, "function type 0 with index 1",
        [](B f) { SetFunction(f, 4, 0, 1); }},
-      {"a program outside the catalogue", function, "function type 2 with index 0",
+      {"a program outside the catalogue", function, "function type 2 with index 2001",
        [](B f) {
          SetProgram(f, 5, u"a.exe");
-         SetFunction(f, 5, FunctionType::Program, 0);
+         SetFunction(f, 5, FunctionType::Program, 2001);
        }},
       {"a macro outside the catalogue", function, "index 2000",
        [](B f) {
@@ -442,6 +442,12 @@ TEST_F(ProfileFileTest, TheEdgesOfWhatIsAllowedImport) {
          SetFunction(f, 2, FunctionType::Macro, 1001);
        }},
       {"nothing in button 9", [](B f) { SetFunction(f, 8, 0, 0); }},
+      {"a single key that names no function, as other tools write it",
+       [](B f) { SetFunction(f, 3, FunctionType::SingleKey, 0); }},
+      {"a program that names no function", [](B f) {
+         SetProgram(f, 5, u"a.exe");
+         SetFunction(f, 5, FunctionType::Program, 0);
+       }},
       {"center pointer",
        [](B f) { SetFunction(f, 7, FunctionType::MouseAction, MouseAction::CenterPointer); }},
       {"the records no button uses",

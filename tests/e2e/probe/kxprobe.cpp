@@ -2,8 +2,11 @@
 // receives (what reached an application) and, through its own low-level hooks, every input event
 // the system delivers with its injected flag and point (what was synthesised, and by whom).
 //
-//   kxprobe.exe LOGFILE
+//   kxprobe.exe LOGFILE [X Y W H [CLASS]]
 //
+// The window covers the screen, or the rectangle X Y W H of it when one is given (two probes of
+// different programs side by side, to see what follows the program in front); CLASS names its
+// window class instead of "KovraInputProbe", so that a second probe can be told from the first.
 // Each line starts with a monotonic time in milliseconds and the wall-clock time in Unix
 // milliseconds (so a script can relate its own actions to what the probe saw), then a kind:
 //   MSG  a window message of the probe's window
@@ -12,11 +15,16 @@
 //   LETGO what it released, when the window gets WM_APP + 2 (see LetGo)
 //   REHOOKED  its hooks installed afresh, when the window gets WM_APP + 3: this Wine stops
 //         calling every program's low-level hooks when another program that had one ends
-// The line "READY" is written once the window is shown and both hooks are in place.
+//   FRONT  its window brought to the front, when it gets WM_APP + 4: under X a click cannot
+//         change the window in front while another mouse button is held (the button's window
+//         keeps the pointer until every button is up), a program that comes forward can
+// The lines "SCREEN" (the screen's size) and "WINDOW" (the window's place) come first; the line
+// "READY" is written once the window is shown and both hooks are in place.
 #include <windows.h>
 #include <shellapi.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cwchar>
 
 namespace {
@@ -33,6 +41,7 @@ bool GSeenDown[256] = {};
 const UINT CReportHeld = WM_APP + 1;
 const UINT CLetGo = WM_APP + 2;
 const UINT CRehook = WM_APP + 3;
+const UINT CComeToFront = WM_APP + 4;
 
 bool IsMouseKey(int AVirtualKey) {
   return AVirtualKey == VK_LBUTTON || AVirtualKey == VK_RBUTTON || AVirtualKey == VK_MBUTTON ||
@@ -226,6 +235,11 @@ LRESULT CALLBACK ProbeWndProc(HWND AWnd, UINT AMsg, WPARAM AParam, LPARAM ALPara
     case CRehook:
       Rehook();
       return 0;
+    case CComeToFront: {
+      const BOOL ok = SetForegroundWindow(AWnd);
+      Line("FRONT ok=%d front=%d", ok ? 1 : 0, GetForegroundWindow() == AWnd ? 1 : 0);
+      return 0;
+    }
     case WM_CLOSE:
       DestroyWindow(AWnd);
       return 0;
@@ -249,23 +263,33 @@ LRESULT CALLBACK ProbeWndProc(HWND AWnd, UINT AMsg, WPARAM AParam, LPARAM ALPara
 int WINAPI wWinMain(HINSTANCE AInstance, HINSTANCE, PWSTR, int) {
   int argc = 0;
   LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-  if (!argv || argc < 2) return 2;
+  if (!argv || (argc != 2 && argc != 6 && argc != 7)) return 2;
   GLog = _wfopen(argv[1], L"wb");
+  int x = 0, y = 0;
+  int w = GetSystemMetrics(SM_CXSCREEN);
+  int h = GetSystemMetrics(SM_CYSCREEN);
+  if (argc >= 6) {
+    x = (int)std::wcstol(argv[2], nullptr, 10);
+    y = (int)std::wcstol(argv[3], nullptr, 10);
+    w = (int)std::wcstol(argv[4], nullptr, 10);
+    h = (int)std::wcstol(argv[5], nullptr, 10);
+  }
+  wchar_t className[128] = L"KovraInputProbe";
+  if (argc == 7) std::wcsncpy(className, argv[6], 127);
   LocalFree(argv);
   if (!GLog) return 3;
+  if (w <= 0 || h <= 0) return 2;
   QueryPerformanceFrequency(&GFreq);
 
   WNDCLASSW wc{};
   wc.lpfnWndProc = ProbeWndProc;
   wc.hInstance = AInstance;
   wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  wc.lpszClassName = L"KovraInputProbe";
+  wc.lpszClassName = className;
   wc.style = CS_DBLCLKS;
   if (!RegisterClassW(&wc)) return 4;
 
-  const int w = GetSystemMetrics(SM_CXSCREEN);
-  const int h = GetSystemMetrics(SM_CYSCREEN);
-  HWND wnd = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"Kovra input probe", WS_POPUP, 0, 0,
+  HWND wnd = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"Kovra input probe", WS_POPUP, x, y,
                              w, h, nullptr, nullptr, AInstance, nullptr);
   if (!wnd) return 5;
   ShowWindow(wnd, SW_SHOW);
@@ -274,7 +298,8 @@ int WINAPI wWinMain(HINSTANCE AInstance, HINSTANCE, PWSTR, int) {
 
   GMouseHook = SetWindowsHookExW(WH_MOUSE_LL, MouseLL, AInstance, 0);
   GKeyHook = SetWindowsHookExW(WH_KEYBOARD_LL, KeyLL, AInstance, 0);
-  Line("SCREEN w=%d h=%d", w, h);
+  Line("SCREEN w=%d h=%d", GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+  Line("WINDOW x=%d y=%d w=%d h=%d", x, y, w, h);
   Line("READY mouse=%d key=%d", GMouseHook ? 1 : 0, GKeyHook ? 1 : 0);
 
   MSG msg;

@@ -2,16 +2,28 @@
 // monitor, waits for windows, and plays a stand-in configurator window. Console program; each
 // argument group is one operation, run in order; the exit code is 0 when all of them succeeded.
 //
-//   dump                          print sizes and every used button's function
+//   slot N                        the profile operations below (dump, hash, button, style,
+//                                 save, load) act on profile N's stored value (1..5; 1 at start)
+//   file PATH                     ... or on the profile file PATH instead
+//   dump                          print sizes, every used button's function and each profile's
+//                                 programs ("programs N STATE NAMES", NAMES "-" for none)
 //   hash                          print a hash of each stored value, to see any byte change
-//   clear                         delete both stored values
+//   clear                         delete every stored value (the five profiles, the settings)
 //   button N mouse IDX            button N (1..9) does mouse action IDX
 //   button N single VK EXT        button N presses one key
 //   button N combo MOD K1 K2      button N presses a key combination on release
 //   button N macro STEP...        button N plays a macro; STEP is TYPE:STATE:VALUE:EXT
 //   button N program PATH         button N starts a program
+//   button N type T               only the function type of button N becomes T (a damaged file)
+//   save PATH                     copy the profile's bytes to the file PATH
+//   load PATH                     the profile's bytes become those of the file PATH
+//   programs N STATE NAMES        profile N (1..5) follows the programs NAMES (';'-separated
+//                                 file names, "-" for none), STATE 1 switched on, 0 off
 //   language N                    store N as the current language in the settings record
 //   style N                       store N as the pointer style (0: the system's own arrow)
+//   active-slot                   print "active-slot K", the profile the monitor has in force
+//                                 (0-based, as it answers WM_ACTIVESLOT)
+//   wait-slot K MS                wait until the monitor has profile K (0-based) in force
 //   post                          post the profile-changed message to the monitor
 //   wait-window CLASS MS          wait until a window of CLASS exists and answers messages
 //   wait-gone CLASS MS            wait until no window of CLASS exists
@@ -34,6 +46,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -44,9 +57,22 @@ namespace {
 using kovra::TBUTTONFUNCINFO;
 using kovra::TMouseProfileInfoEx;
 
+std::string Utf8(const std::wstring& AText);
+
 const wchar_t* const CKey = L"software\\KovraAdvMouseDriverNL";
-const wchar_t* const CProfileValue = L"KovraMultiTouchMouseProfile1.PFX";
 const wchar_t* const CSettingValue = L"KovraAdvPROFILE.GPX";
+const int CProfileCount = 5;
+// The monitor's answer to this sent message is the profile it has in force (its WM_ACTIVESLOT).
+const UINT CActiveSlotMessage = 7643;
+
+// The stored value of profile N (1..5).
+std::wstring ProfileValueName(int AProfile) {
+  return L"KovraMultiTouchMouseProfile" + std::to_wstring(AProfile) + L".PFX";
+}
+
+// What the profile operations act on: a stored value, or a profile file when GTargetFile is set.
+std::wstring GTargetValue = ProfileValueName(1);
+std::wstring GTargetFile;
 
 std::vector<BYTE> ReadValue(const wchar_t* AName) {
   std::vector<BYTE> data;
@@ -64,19 +90,51 @@ std::vector<BYTE> ReadValue(const wchar_t* AName) {
   return data;
 }
 
-bool WriteProfile(const TMouseProfileInfoEx& AProfile) {
+bool WriteValue(const wchar_t* AName, const void* AData, size_t ASize) {
   HKEY key;
   if (RegCreateKeyExW(HKEY_CURRENT_USER, CKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
       ERROR_SUCCESS)
     return false;
-  const LONG r = RegSetValueExW(key, CProfileValue, 0, REG_BINARY,
-                                reinterpret_cast<const BYTE*>(&AProfile), sizeof(AProfile));
+  const LONG r = RegSetValueExW(key, AName, 0, REG_BINARY, static_cast<const BYTE*>(AData), (DWORD)ASize);
   RegCloseKey(key);
   return r == ERROR_SUCCESS;
 }
 
+// A whole file; empty when it cannot be read.
+std::vector<BYTE> ReadFileBytes(const std::wstring& APath) {
+  std::vector<BYTE> data;
+  FILE* f = _wfopen(APath.c_str(), L"rb");
+  if (!f) {
+    std::fprintf(stderr, "cannot open the file\n");
+    return data;
+  }
+  BYTE chunk[65536];
+  size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) data.insert(data.end(), chunk, chunk + n);
+  std::fclose(f);
+  return data;
+}
+
+bool WriteFileBytes(const std::wstring& APath, const void* AData, size_t ASize) {
+  FILE* f = _wfopen(APath.c_str(), L"wb");
+  if (!f) return false;
+  const bool ok = std::fwrite(AData, 1, ASize, f) == ASize;
+  return std::fclose(f) == 0 && ok;
+}
+
+std::vector<BYTE> ReadTarget() {
+  return GTargetFile.empty() ? ReadValue(GTargetValue.c_str()) : ReadFileBytes(GTargetFile);
+}
+
+bool WriteTarget(const void* AData, size_t ASize) {
+  return GTargetFile.empty() ? WriteValue(GTargetValue.c_str(), AData, ASize)
+                             : WriteFileBytes(GTargetFile, AData, ASize);
+}
+
+bool WriteProfile(const TMouseProfileInfoEx& AProfile) { return WriteTarget(&AProfile, sizeof(AProfile)); }
+
 bool LoadProfile(TMouseProfileInfoEx& AProfile) {
-  const std::vector<BYTE> data = ReadValue(CProfileValue);
+  const std::vector<BYTE> data = ReadTarget();
   if (data.size() != sizeof(AProfile)) {
     std::fprintf(stderr, "stored profile has %zu bytes\n", data.size());
     return false;
@@ -86,7 +144,7 @@ bool LoadProfile(TMouseProfileInfoEx& AProfile) {
 }
 
 int Dump() {
-  const std::vector<BYTE> profile = ReadValue(CProfileValue);
+  const std::vector<BYTE> profile = ReadTarget();
   const std::vector<BYTE> setting = ReadValue(CSettingValue);
   std::printf("profile %zu\nsetting %zu\n", profile.size(), setting.size());
   if (profile.size() == sizeof(TMouseProfileInfoEx)) {
@@ -105,6 +163,16 @@ int Dump() {
     kovra::TALLPROFILESETTINGINFO s;
     std::memcpy(&s, setting.data(), sizeof(s));
     std::printf("language %u\nprofile-index %u\n", s.CurrentLanguage, s.CurrentProfileIndex);
+    for (int k = 0; k < CProfileCount; ++k) {
+      const kovra::TGAMESETINFO& slot = s.Allgameset[k];
+      std::wstring names;
+      for (char16_t c : slot.GameSetText) {
+        if (!c) break;
+        names += (wchar_t)c;
+      }
+      std::printf("programs %d %u %s\n", k + 1, slot.nGameSetState,
+                  names.empty() ? "-" : Utf8(names).c_str());
+    }
   }
   return 0;
 }
@@ -115,14 +183,14 @@ int Hash() {
     for (BYTE b : AData) h = (h ^ b) * 16777619u;
     return h;
   };
-  std::printf("profile-hash %08x\nsetting-hash %08x\n", hash(ReadValue(CProfileValue)), hash(ReadValue(CSettingValue)));
+  std::printf("profile-hash %08x\nsetting-hash %08x\n", hash(ReadTarget()), hash(ReadValue(CSettingValue)));
   return 0;
 }
 
 bool Clear() {
   HKEY key;
   if (RegOpenKeyExW(HKEY_CURRENT_USER, CKey, 0, KEY_WRITE, &key) != ERROR_SUCCESS) return true;
-  RegDeleteValueW(key, CProfileValue);
+  for (int k = 1; k <= CProfileCount; ++k) RegDeleteValueW(key, ProfileValueName(k).c_str());
   RegDeleteValueW(key, CSettingValue);
   RegCloseKey(key);
   return true;
@@ -168,6 +236,8 @@ int SetButton(int argc, wchar_t** argv, int i) {
       ++i;
     }
     b.MacroKey.nMacroKeyCount = count;
+  } else if (kind == L"type" && i < argc) {
+    b.nFunctionType = (uint16_t)Num(argv[i++]);
   } else if (kind == L"program" && i < argc) {
     b.nFunctionType = kovra::FunctionType::Program;
     b.nFunctionIndex = 0;
@@ -187,20 +257,73 @@ bool StoreStyle(unsigned AStyle) {
   return WriteProfile(p);
 }
 
-bool StoreLanguage(unsigned ALanguage) {
+bool LoadSettings(kovra::TALLPROFILESETTINGINFO& ASettings) {
   const std::vector<BYTE> data = ReadValue(CSettingValue);
-  kovra::TALLPROFILESETTINGINFO s;
-  if (data.size() != sizeof(s)) {
+  if (data.size() != sizeof(ASettings)) {
     std::fprintf(stderr, "stored settings have %zu bytes\n", data.size());
     return false;
   }
-  std::memcpy(&s, data.data(), sizeof(s));
+  std::memcpy(&ASettings, data.data(), sizeof(ASettings));
+  return true;
+}
+
+bool StoreLanguage(unsigned ALanguage) {
+  kovra::TALLPROFILESETTINGINFO s;
+  if (!LoadSettings(s)) return false;
   s.CurrentLanguage = (decltype(s.CurrentLanguage))ALanguage;
-  HKEY key;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, CKey, 0, KEY_WRITE, &key) != ERROR_SUCCESS) return false;
-  const LONG r = RegSetValueExW(key, CSettingValue, 0, REG_BINARY, reinterpret_cast<const BYTE*>(&s), sizeof(s));
-  RegCloseKey(key);
-  return r == ERROR_SUCCESS;
+  return WriteValue(CSettingValue, &s, sizeof(s));
+}
+
+// Profile AProfile (1..5) follows the programs ANames (';'-separated, "-" for none), written
+// into the settings record as the configurator writes them: UTF-16, zero-terminated, the rest
+// of the text zeroed.
+bool StorePrograms(unsigned AProfile, unsigned AState, const std::wstring& ANames) {
+  kovra::TALLPROFILESETTINGINFO s;
+  if (AProfile < 1 || AProfile > (unsigned)CProfileCount || !LoadSettings(s)) return false;
+  kovra::TGAMESETINFO& slot = s.Allgameset[AProfile - 1];
+  const std::wstring names = ANames == L"-" ? std::wstring() : ANames;
+  if (names.size() + 1 > std::size(slot.GameSetText)) return false;
+  std::memset(slot.GameSetText, 0, sizeof(slot.GameSetText));
+  for (size_t k = 0; k < names.size(); ++k) slot.GameSetText[k] = (char16_t)names[k];
+  slot.nGameSetState = (uint16_t)AState;
+  return WriteValue(CSettingValue, &s, sizeof(s));
+}
+
+bool SaveTo(const std::wstring& APath) {
+  const std::vector<BYTE> data = ReadTarget();
+  if (data.empty()) {
+    std::fprintf(stderr, "nothing stored to save\n");
+    return false;
+  }
+  return WriteFileBytes(APath, data.data(), data.size());
+}
+
+bool LoadFrom(const std::wstring& APath) {
+  const std::vector<BYTE> data = ReadFileBytes(APath);
+  return !data.empty() && WriteTarget(data.data(), data.size());
+}
+
+// The monitor's profile in force; -1 when it does not answer.
+long ActiveSlot() {
+  HWND wnd = FindWindowW(L"TKovraMonitorMainForm", nullptr);
+  DWORD_PTR answer = 0;
+  if (!wnd || !SendMessageTimeoutW(wnd, CActiveSlotMessage, 0, 0, SMTO_ABORTIFHUNG, 2000, &answer)) return -1;
+  return (long)answer;
+}
+
+bool WaitSlot(long ASlot, unsigned AMs) {
+  const ULONGLONG end = GetTickCount64() + AMs;
+  long slot;
+  while ((slot = ActiveSlot()) != ASlot) {
+    if (GetTickCount64() >= end) {
+      std::printf("active-slot %ld\n", slot);
+      std::fprintf(stderr, "the monitor has profile %ld in force\n", slot);
+      return false;
+    }
+    Sleep(20);
+  }
+  std::printf("active-slot %ld\n", slot);
+  return true;
 }
 
 bool Post() {
@@ -471,6 +594,32 @@ int wmain(int argc, wchar_t** argv) {
       i += 3;
     } else if (op == L"stub-setting" && i + 2 < argc) {
       ok = StubSetting(argv[i + 1], Num(argv[i + 2]));
+      i += 3;
+    } else if (op == L"slot" && i + 1 < argc) {
+      const unsigned n = Num(argv[i + 1]);
+      ok = n >= 1 && n <= (unsigned)CProfileCount;
+      GTargetValue = ProfileValueName((int)n);
+      GTargetFile.clear();
+      i += 2;
+    } else if (op == L"file" && i + 1 < argc) {
+      GTargetFile = argv[i + 1];
+      i += 2;
+    } else if (op == L"save" && i + 1 < argc) {
+      ok = SaveTo(argv[i + 1]);
+      i += 2;
+    } else if (op == L"load" && i + 1 < argc) {
+      ok = LoadFrom(argv[i + 1]);
+      i += 2;
+    } else if (op == L"programs" && i + 3 < argc) {
+      ok = StorePrograms(Num(argv[i + 1]), Num(argv[i + 2]), argv[i + 3]);
+      i += 4;
+    } else if (op == L"active-slot") {
+      const long slot = ActiveSlot();
+      ok = slot >= 0;
+      if (ok) std::printf("active-slot %ld\n", slot);
+      ++i;
+    } else if (op == L"wait-slot" && i + 2 < argc) {
+      ok = WaitSlot((long)Num(argv[i + 1]), Num(argv[i + 2]));
       i += 3;
     } else if (op == L"language" && i + 1 < argc) {
       ok = StoreLanguage(Num(argv[i + 1]));
