@@ -11,11 +11,12 @@ LONG=a_program_with_a_rather_long_file_name_to_see_how_it_fits.exe
 e2e_tool programs 2 1 "kxprobe_b.exe;Notepad.exe;$LONG" programs 3 1 "游戏.exe" programs 5 1 "$LONG" >/dev/null ||
   e2e_fail "could not store the programs"
 
-# The share of white in the list box's inside (clear of its frame) in shot NAME, in percent:
-# none where the page shows no list, all but its entries' text where it lists programs.
-list_white() {
+# The share of bright pixels (the entries' text) in the list box's inside, clear of its frame,
+# in shot NAME, in tenths of a percent: none where the page shows no list, some where it lists
+# programs, never most of it (a field drawn bright instead of in the skin's dark).
+list_text() {
   convert "$E2E_WORK/$1.png" -crop "230x60+$((WX + PROF_LIST_X - 115))+$((WY + PROF_LIST_Y - 30))" +repage \
-    -fuzz 10% -fill black +opaque white -format '%[fx:int(100 * mean)]' info:
+    -colorspace Gray -threshold 50% -format '%[fx:int(1000 * mean)]' info:
 }
 
 # Shots of the open selector and of profiles 1 and 2's pages, named after LANG.
@@ -32,10 +33,10 @@ shots() {
   prof_show_page "profile1_page_$lang"
   prof_select 2
   e2e_shot_still "programs_$lang"
-  [ "$(list_white "profile1_page_$lang")" = 0 ] || e2e_fail "profile 1's page shows a list"
-  local white
-  white=$(list_white "programs_$lang")
-  [ "$white" -gt 50 ] && [ "$white" -lt 99 ] || e2e_fail "profile 2's programs are not listed ($white% white)"
+  [ "$(list_text "profile1_page_$lang")" = 0 ] || e2e_fail "profile 1's page shows a list"
+  local text
+  text=$(list_text "programs_$lang")
+  [ "$text" -gt 5 ] && [ "$text" -lt 300 ] || e2e_fail "profile 2's programs are not listed ($text per mille bright)"
 }
 
 page_start
