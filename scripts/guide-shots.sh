@@ -2,8 +2,8 @@
 # Refreshes the pictures of the user's guide (docs/images/) from what the programs show now:
 # builds the 64-bit programs and the end-to-end tools, runs them under wine64 on a private
 # display with the end-to-end scenarios' library, once in English and once in Simplified
-# Chinese, and keeps crops of the configurator, its function menu, the tray menu, the about
-# box and the installer's first page.
+# Chinese, and keeps crops of the configurator, its function menu, the profile selector and a
+# profile's programs, the tray menu, the about box and the installer's first page.
 #
 #   bash scripts/guide-shots.sh [BUILD_DIR]      (default build/win64, the win64 preset's)
 #
@@ -27,7 +27,11 @@ if [ "${1:-}" = --shoot ]; then
   # monitor takes it on the reload.
   e2e_start_monitor
   e2e_tool language "$index" >/dev/null || e2e_fail "language not stored"
+  # Profile 2 follows two programs, for the pictures of the profiles.
+  e2e_tool programs 2 1 "game.exe;editor.exe" >/dev/null || e2e_fail "programs not stored"
   e2e_reload
+  source "$root/tests/e2e/button_page.sh"
+  source "$root/tests/e2e/profiles.sh"
 
   # A crop of the last shot: X Y W H on the screen, a margin around it.
   crop() {
@@ -75,6 +79,22 @@ if [ "${1:-}" = --shoot ]; then
     xdotool key Escape key Escape
   else
     e2e_log "no function menu to show"
+  fi
+  # The profile selector open, then profile 2's programs on the "Profiles" page.
+  if (prof_open_selector); then
+    read -r LX LY LW LH <<<"$(popups | head -n 1)"
+    e2e_shot_still profiles-selector
+    crop profiles-selector $((WX + 300)) $((WY + 25)) 330 $((LY + LH - WY - 21))
+    e2e_config_click "$PROF_SELECTOR_X" "$PROF_SELECTOR_Y"
+    sleep 1
+    if (prof_select 2); then
+      prof_show_page profiles-programs
+      crop profiles-programs $((WX + 203)) $((WY + 253)) 449 204
+    else
+      e2e_log "profile 2 could not be selected"
+    fi
+  else
+    e2e_log "no profile selector to show"
   fi
   e2e_tool post-to TKovraMouseSetting 7036 >/dev/null
   e2e_tool wait-gone TKovraMouseSetting 10000 >/dev/null
@@ -140,7 +160,7 @@ kovra_wine_up "$build/guide-wine"
 export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d"
 status=0
 # The installer's page too, when there is one (scripts/package.sh makes it).
-setup="${KOVRA_SHOTS_SETUP:-$(ls "$root"/build/package/KovraSetup-*-x64.exe 2>/dev/null | head -n 1)}"
+setup="${KOVRA_SHOTS_SETUP:-$(ls "$root"/build/package/KovraSetup-*-x64.exe 2>/dev/null | head -n 1 || true)}"
 bash "$0" --shoot en 0 "$build/bin" "$build/guide-shots/en" "$setup" || status=1
 bash "$0" --shoot zh 1 "$build/bin" "$build/guide-shots/zh" "$setup" || status=1
 ls -l "$images"
