@@ -170,22 +170,26 @@ TEST(ProgramsWinTest, TheWatchReportsEachWindowBroughtToTheFrontOnceUntilItStops
   EXPECT_EQ(programs.ForegroundWindow(), second.Id());
 }
 
+// The callbacks of the window enumerations are named functions: the 32-bit system calls them as
+// stdcall, which a lambda does not convert to.
+struct TProcessWindowSearch {
+  DWORD Process;
+  HWND Found;
+};
+
+BOOL CALLBACK FindProcessWindow(HWND AWindow, LPARAM AData) {
+  auto* search = reinterpret_cast<TProcessWindowSearch*>(AData);
+  DWORD process = 0;
+  GetWindowThreadProcessId(AWindow, &process);
+  if (process != search->Process || !IsWindowVisible(AWindow) || GetWindow(AWindow, GW_OWNER)) return TRUE;
+  search->Found = AWindow;
+  return FALSE;
+}
+
 // The visible top-level window of the process AProcess that a user switches to; null when none.
 HWND ProcessWindow(DWORD AProcess) {
-  struct TSearch {
-    DWORD Process;
-    HWND Found;
-  } search{AProcess, nullptr};
-  EnumWindows(
-      [](HWND AWindow, LPARAM AData) -> BOOL {
-        auto* s = reinterpret_cast<TSearch*>(AData);
-        DWORD process = 0;
-        GetWindowThreadProcessId(AWindow, &process);
-        if (process != s->Process || !IsWindowVisible(AWindow) || GetWindow(AWindow, GW_OWNER)) return TRUE;
-        s->Found = AWindow;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  TProcessWindowSearch search{AProcess, nullptr};
+  EnumWindows(&FindProcessWindow, reinterpret_cast<LPARAM>(&search));
   return search.Found;
 }
 
@@ -197,10 +201,13 @@ double MillisecondsSince(const LARGE_INTEGER& AStart) {
          static_cast<double>(frequency.QuadPart);
 }
 
-// The user's real case: a game's window, another program's, clicked to the front. Each change is
+// The user's real case: another program's window clicked to the front, and back. Each change is
 // timed from the moment it is made to its report, with the queue served as soon as anything
-// arrives, so that the time is the watch's and not the test's.
-TEST(ProgramsWinTest, AWindowOfAnotherProgramBroughtToTheFrontIsReportedWithinAQuarterSecond) {
+// arrives, so that the time is the watch's and not the test's. Notepad's edit box takes the focus
+// with its window, and the system tells of that at once (Wine 8 through the focus event alone);
+// this test's plain window, like a game's, is made active without any event on Wine 8, where
+// only the look at the window in front finds it.
+TEST(ProgramsWinTest, WindowsBroughtToTheFrontAreReportedAtOnceWhenTheSystemTellsElseWithinAQuarterSecond) {
   os::IPrograms& programs = Programs();
   TTestWindow own(L"programs: this test's window");
   ASSERT_TRUE(own.Handle());
@@ -235,14 +242,18 @@ TEST(ProgramsWinTest, AWindowOfAnotherProgramBroughtToTheFrontIsReportedWithinAQ
     }
     return reports.size() >= ACount;
   };
-  // The watch's promise where the system tells of nothing (this Wine), with room for a timer
-  // that a busy machine serves late; a watch that looked only once a second would come in under
-  // it in all eight rounds less than once in five hundred runs.
+  // Told at once: a few milliseconds, with room for a busy machine. A watch that only looked
+  // every quarter second would come in under it for all five of notepad's rounds about once in a
+  // hundred runs.
+  constexpr double AtOnce = 100;
+  // Not told: the watch's promise, with room for a timer that a busy machine serves late. A watch
+  // that looked less often once notepad's focus event came (the event does not come for every
+  // window) would come in under it for all five rounds of the plain window once in fifty runs.
   constexpr double QuarterSecondAndSlack = 450;
-  double worst = 0;
-  std::string times;
-  for (int round = 0; round < 8; ++round) {
-    HWND target = round % 2 == 0 ? other : own.Handle();
+  std::string told, found;
+  for (int round = 0; round < 10; ++round) {
+    const bool toNotepad = round % 2 == 0;
+    HWND target = toNotepad ? other : own.Handle();
     QueryPerformanceCounter(&start);
     // Another program's window is in front only once that program has taken the activation:
     // until then nothing is.
@@ -250,14 +261,16 @@ TEST(ProgramsWinTest, AWindowOfAnotherProgramBroughtToTheFrontIsReportedWithinAQ
     ASSERT_TRUE(reported(static_cast<size_t>(round) + 1))
         << "round " << round << ": the change was not reported";
     EXPECT_EQ(reports.back().Window, reinterpret_cast<uintptr_t>(target)) << round;
-    worst = std::max(worst, reports.back().Ms);
-    times += std::to_string(static_cast<int>(reports.back().Ms)) + " ";
-    // The next change does not fall on the same tick of a poll.
+    const double ms = reports.back().Ms;
+    (toNotepad ? told : found) += std::to_string(static_cast<int>(ms)) + " ";
+    EXPECT_LT(ms, toNotepad ? AtOnce : QuarterSecondAndSlack)
+        << "round " << round << (toNotepad ? ", to notepad" : ", to the plain window");
+    // The next change does not fall on the same tick of a look.
     PumpUntil([] { return false; }, 60 + 37 * round);
   }
-  EXPECT_EQ(reports.size(), 8u);
-  EXPECT_LT(worst, QuarterSecondAndSlack) << "ms from each change to its report: " << times;
-  RecordProperty("ForegroundReportMs", times);
+  EXPECT_EQ(reports.size(), 10u);
+  RecordProperty("ToNotepadMs", told);
+  RecordProperty("ToPlainWindowMs", found);
 }
 
 TEST(ProgramsWinTest, TheListShowsOtherProgramsWithTheirIconsAndNotThisOne) {
@@ -364,26 +377,27 @@ TEST(ProgramsWinFileFilterTest, TheFilterListsTheNameWithItsPatterns) {
   }
 }
 
+struct TOwnedDialogSearch {
+  HWND Owner;
+  HWND Found;
+};
+
+BOOL CALLBACK FindOwnedDialog(HWND AWindow, LPARAM AData) {
+  auto* search = reinterpret_cast<TOwnedDialogSearch*>(AData);
+  wchar_t name[16] = {};
+  GetClassNameW(AWindow, name, 16);
+  if (std::wstring(name) == L"#32770" && IsWindowVisible(AWindow) &&
+      GetWindow(AWindow, GW_OWNER) == search->Owner) {
+    search->Found = AWindow;
+    return FALSE;
+  }
+  return TRUE;
+}
+
 // Finds the visible dialog window owned by AOwner among AThread's windows.
 HWND OwnedDialog(DWORD AThread, HWND AOwner) {
-  struct TSearch {
-    HWND Owner;
-    HWND Found;
-  } search{AOwner, nullptr};
-  EnumThreadWindows(
-      AThread,
-      [](HWND AWindow, LPARAM AData) -> BOOL {
-        auto* s = reinterpret_cast<TSearch*>(AData);
-        wchar_t name[16] = {};
-        GetClassNameW(AWindow, name, 16);
-        if (std::wstring(name) == L"#32770" && IsWindowVisible(AWindow) &&
-            GetWindow(AWindow, GW_OWNER) == s->Owner) {
-          s->Found = AWindow;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  TOwnedDialogSearch search{AOwner, nullptr};
+  EnumThreadWindows(AThread, &FindOwnedDialog, reinterpret_cast<LPARAM>(&search));
   return search.Found;
 }
 

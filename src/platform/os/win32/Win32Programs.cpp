@@ -1,5 +1,6 @@
-#include <shellapi.h>
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <shellapi.h>
 
 #include <algorithm>
 #include <cstring>
@@ -23,13 +24,15 @@ constexpr DWORD ProgramsPathRoom = 32768;
 // where the system knows it) costs the list its icon, never more.
 constexpr UINT ProgramsIconAnswerMs = 100;
 constexpr DWORD ProgramsDwmCloaked = 14;  // DWMWA_CLOAKED
-// How often the window in front is looked at besides the system's events. Some systems send
-// neither the foreground event nor the focus event (Wine 8 sends none, for windows of this
-// program or of any other), and there this look is all there is: a change missed would keep a
-// profile for the wrong program until the next one.
+// How often the window in front is looked at besides the system's events. Some systems never
+// send the foreground event (Wine 8 does not), and their focus event comes only from the
+// controls that send it themselves (an edit box taking the focus), never from a plain window
+// made active, which is what a game's window is; there this look is all there is for many
+// changes, and a change missed would keep a profile for the wrong program until the next one.
 constexpr UINT ProgramsForegroundPollMs = 250;
-// Once an event has told of another program's window coming to the front before the look found
-// it, the events are doing the work and the look is only kept for a change they miss.
+// Once the foreground event has told of another program's window coming to the front, the system
+// tells of every change and the look is only kept for one it misses. The focus event proves
+// nothing of the kind: it may come for some windows and not for others.
 constexpr UINT ProgramsForegroundSafetyPollMs = 1000;
 
 using TDwmGetWindowAttribute = HRESULT(WINAPI*)(HWND, DWORD, PVOID, DWORD);
@@ -132,6 +135,12 @@ HICON ProgramsFileIcon(const std::wstring& APath, bool AFromShell) {
   return nullptr;
 }
 
+// A named callback: the 32-bit system calls it as stdcall, which a lambda does not convert to.
+BOOL CALLBACK ProgramsCollectWindow(HWND AWindow, LPARAM AList) {
+  reinterpret_cast<std::vector<HWND>*>(AList)->push_back(AWindow);
+  return TRUE;
+}
+
 bool ProgramsIsCloaked(TDwmGetWindowAttribute AGet, HWND AWindow) {
   if (!AGet) return false;
   DWORD cloaked = 0;
@@ -157,12 +166,7 @@ class TWin32Programs final : public IPrograms {
 
   std::vector<TWindowProgram> ProgramsWithWindows() override {
     std::vector<HWND> windows;
-    EnumWindows(
-        [](HWND AWindow, LPARAM AList) -> BOOL {
-          reinterpret_cast<std::vector<HWND>*>(AList)->push_back(AWindow);
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&windows));
+    EnumWindows(&ProgramsCollectWindow, reinterpret_cast<LPARAM>(&windows));
     // Bound for this call only: the list is asked for rarely, and the monitor needs none of it.
     HMODULE dwm = LoadLibraryExW(L"dwmapi.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
     if (!dwm) dwm = LoadLibraryW(L"dwmapi.dll");
@@ -233,8 +237,8 @@ class TWin32Programs final : public IPrograms {
     FFocusHook = SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_FOCUS, nullptr, &EventProc, 0, 0,
                                  WINEVENT_OUTOFCONTEXT);
     // A thread timer, dispatched from the same message retrieval.
-    FEventsTell = false;
     FTimer = SetTimer(nullptr, 0, ProgramsForegroundPollMs, &PollProc);
+    FPollMs = ProgramsForegroundPollMs;
     if (!FForegroundHook && !FFocusHook && !FTimer) {
       DebugOutput("programs: no way to watch the window in front (" + std::to_string(GetLastError()) + ")");
       return false;
@@ -255,7 +259,6 @@ class TWin32Programs final : public IPrograms {
     // Also takes away a tick already waiting in the queue.
     if (FTimer) KillTimer(nullptr, FTimer);
     FTimer = 0;
-    FEventsTell = false;
     if (GProgramsWatcher == this) GProgramsWatcher = nullptr;
     FChanged = nullptr;
   }
@@ -263,10 +266,11 @@ class TWin32Programs final : public IPrograms {
  private:
   // Each window once, whether an event or the poll saw it first; a moment with nothing in front
   // (during a switch) is no change.
-  void Changed(HWND AWindow, bool AByEvent) {
+  void Changed(HWND AWindow, bool AByPoll) {
     if (!AWindow || AWindow == FLast) return;
     FLast = AWindow;
-    PollAsNeeded(AWindow, AByEvent);
+    // A change that only the look found: the events miss some, so the look is quick again.
+    if (AByPoll) PollEvery(ProgramsForegroundPollMs);
     // A copy: the handler may stop or replace the watch while it runs.
     const TForegroundChanged changed = FChanged;
     if (!changed) return;
@@ -279,49 +283,46 @@ class TWin32Programs final : public IPrograms {
     }
   }
 
-  // Who saw a change first decides how often to look: an event that told of another program's
-  // window (one of this program's own proves nothing about the others) lets the look slow down;
-  // a change only the look found means the events miss some, and it speeds up again.
-  void PollAsNeeded(HWND AWindow, bool AByEvent) {
-    if (!FTimer) return;
-    bool eventsTell = FEventsTell;
-    if (!AByEvent) {
-      eventsTell = false;
-    } else if (!eventsTell) {
-      DWORD process = 0;
-      eventsTell = GetWindowThreadProcessId(AWindow, &process) && process && process != GetCurrentProcessId();
-    }
-    if (eventsTell == FEventsTell) return;
+  void PollEvery(UINT AMilliseconds) {
+    if (!FTimer || AMilliseconds == FPollMs) return;
     // A thread timer is not given a new period in place: a new one, and the old one goes with
     // its ticks (a queued one included).
-    const UINT_PTR timer = SetTimer(
-        nullptr, 0, eventsTell ? ProgramsForegroundSafetyPollMs : ProgramsForegroundPollMs, &PollProc);
+    const UINT_PTR timer = SetTimer(nullptr, 0, AMilliseconds, &PollProc);
     if (!timer) return;
     KillTimer(nullptr, FTimer);
     FTimer = timer;
-    FEventsTell = eventsTell;
+    FPollMs = AMilliseconds;
   }
 
-  static void CALLBACK EventProc(HWINEVENTHOOK AHook, DWORD, HWND, LONG, LONG, DWORD, DWORD) {
+  static void CALLBACK EventProc(HWINEVENTHOOK AHook, DWORD, HWND AWindow, LONG, LONG, DWORD, DWORD) {
     TWin32Programs* self = GProgramsWatcher;
-    // An event that was on its way when its hook went is not this watch's. The window in front
-    // is asked for rather than taken from the event: the focus event names a control, and an
-    // event that waited in the queue may name a window that has left the front since.
-    if (self && AHook && (AHook == self->FForegroundHook || AHook == self->FFocusHook))
-      self->Changed(GetForegroundWindow(), true);
+    // An event that was on its way when its hook went is not this watch's.
+    if (!self || !AHook || (AHook != self->FForegroundHook && AHook != self->FFocusHook)) return;
+    // The system tells of other programs' windows coming to the front (one of this program's own
+    // would prove nothing about the others), whether or not the look found this one first.
+    if (AHook == self->FForegroundHook) {
+      DWORD process = 0;
+      if (AWindow && GetWindowThreadProcessId(AWindow, &process) && process &&
+          process != GetCurrentProcessId())
+        self->PollEvery(ProgramsForegroundSafetyPollMs);
+    }
+    // The window in front is asked for rather than taken from the event: the focus event names a
+    // control, and an event that waited in the queue may name a window that has left the front
+    // since.
+    self->Changed(GetForegroundWindow(), false);
   }
 
   static void CALLBACK PollProc(HWND, UINT, UINT_PTR ATimer, DWORD) {
     TWin32Programs* self = GProgramsWatcher;
-    if (self && ATimer == self->FTimer) self->Changed(GetForegroundWindow(), false);
+    if (self && ATimer == self->FTimer) self->Changed(GetForegroundWindow(), true);
   }
 
   TForegroundChanged FChanged;
   HWINEVENTHOOK FForegroundHook = nullptr;
   HWINEVENTHOOK FFocusHook = nullptr;
   UINT_PTR FTimer = 0;
-  bool FEventsTell = false;  // the timer runs at the safety net's period
-  HWND FLast = nullptr;      // the window last reported, or in front when the watch began
+  UINT FPollMs = 0;      // the timer's period
+  HWND FLast = nullptr;  // the window last reported, or in front when the watch began
 };
 
 }  // namespace

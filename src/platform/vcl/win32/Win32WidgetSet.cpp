@@ -245,11 +245,14 @@ class TWin32WidgetSet final : public IWidgetSet {
     auto it = FTrays.find(AIcon);
     if (it == FTrays.end()) return false;
     TTray& t = it->second;
+    const bool hintChanged = t.Hint != AHint;
     t.Hint = AHint;
+    bool iconChanged = false;
     if (!t.Icon || !(t.Source.ResourceId == AIconSource.ResourceId && t.Source.Color == AIconSource.Color)) {
       if (t.Icon) DestroyIcon(t.Icon);
       t.Source = AIconSource;
       t.Icon = LoadIconFor(AIconSource);
+      iconChanged = true;
     }
     if (!AVisible) {
       if (!t.Shown) return true;
@@ -257,8 +260,11 @@ class TWin32WidgetSet final : public IWidgetSet {
       t.Shown = false;
       return Shell_NotifyIconW(NIM_DELETE, &nid) != FALSE;
     }
+    // A shown icon whose tip alone changed (the profile in force, at every switch) sends the
+    // tip alone: sending the picture again costs the tray ten times as much.
+    if (t.Shown && !hintChanged && !iconChanged) return true;
     NOTIFYICONDATAW nid = Base(AIcon);
-    nid.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    nid.uFlags = t.Shown && !iconChanged ? NIF_TIP : NIF_MESSAGE | NIF_ICON | NIF_TIP;
     nid.uCallbackMessage = WM_TRAYCALLBACK;
     nid.hIcon = t.Icon;
     CopyText(nid.szTip, AHint);
