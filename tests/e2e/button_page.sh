@@ -63,7 +63,9 @@ page_hover_item() {
 # is handled: the next click may follow at once.
 page_click_item() {
   page_hover_item "$1"
-  sleep 0.2
+  # The row has to be under the pointer for the menu before the press comes: on a loaded
+  # machine a click right behind the move was seen to land on no row.
+  sleep 0.4
   xdotool click 1
 }
 # A message popup takes the keyboard by being activated, and under Wine without a window
@@ -83,7 +85,7 @@ page_click_sub_item() {
   [ "$sx" -ge $((MX + MW - 5)) ] || e2e_fail "the sub-menu at $sx,$sy is not beside the menu at $MX,$MY ${MW}x$MH"
   xdotool mousemove $((sx + 5)) $((sy + PAGE_MENU_ROW / 2))
   xdotool mousemove $((sx + 40)) $((sy + PAGE_MENU_ROW * $1 + PAGE_MENU_ROW / 2))
-  sleep 0.2
+  sleep 0.4
   xdotool click 1
 }
 
