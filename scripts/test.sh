@@ -71,10 +71,11 @@ win32_start=$SECONDS
   bash packaging/check-installer.sh build/win64/package build/win32/bin build/win32/package-check x86 || failed=1
   while [ ! -e build/win64-tests-done ]; do sleep 1; done
   "$KOVRA_WINE" "$root/build/win32/bin/kxprofiletool.exe" clear >/dev/null 2>&1
-  # The system's file dialogs are driven the same way from the same source in both builds, and
-  # every framed window costs seconds to close under emulation without a window manager: the
+  # The programs behind windows and the system's file dialogs are the same source in both
+  # builds, and their tests start other programs (notepad) and framed dialogs, which under
+  # emulation were seen to outlive the test and take the input of the scenarios after it: the
   # 64-bit run covers them.
-  GTEST_FILTER='-ProgramsWinFileDialogTest.*' ctest --preset win32 || failed=1
+  GTEST_FILTER='-ProgramsWin*' ctest --preset win32 || failed=1
   exit "$failed"
 ) >build/win32-step.log 2>&1 &
 win32_pid=$!
