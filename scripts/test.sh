@@ -49,7 +49,7 @@ cmake --build --preset win32 -j "$jobs"
 # is reported at the end, after every other step ran. The emulated Wine was fetched in the
 # background since the start.
 stage "windows 32-bit: tests, key scenarios and the x86 installer under 32-bit Wine emulated by qemu-i386, in the background"
-rm -f build/win32-go build/win64-tests-done
+rm -f build/win32-go build/win64-tests-done build/win64-checks-done
 win32_start=$SECONDS
 (
   set -uo pipefail
@@ -68,8 +68,10 @@ win32_start=$SECONDS
   failed=0
   # The x86 installer first, in the same prefix: it takes away all it installed, the profile too,
   # and the stored profile is cleared again before the scenarios.
+  while [ ! -e build/win64-checks-done ]; do sleep 1; done
+  # After the 64-bit tests and the x64 installer check, not beside them: under their load the
+  # emulated uninstaller once found the monitor not yet gone and left the folder.
   bash packaging/check-installer.sh build/win64/package build/win32/bin build/win32/package-check x86 || failed=1
-  while [ ! -e build/win64-tests-done ]; do sleep 1; done
   "$KOVRA_WINE" "$root/build/win32/bin/kxprofiletool.exe" clear >/dev/null 2>&1
   # The programs behind windows and the system's file dialogs are the same source in both
   # builds, and their tests start other programs (notepad) and framed dialogs, which under
@@ -107,6 +109,7 @@ stage "windows: the x64 installer and the portable archive, checked under wine64
 kovra_wine_up "$root/build/win64/package-wine"
 bash packaging/check-installer.sh build/win64/package build/win64/bin build/win64/package-check || failed=1
 kovra_wine_down
+touch build/win64-checks-done
 
 stage "windows 32-bit under emulation: waiting for it to end"
 set +e
